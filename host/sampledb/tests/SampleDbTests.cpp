@@ -239,6 +239,7 @@ protected:
     std::vector<std::int32_t> messIds(engine::Recordset& rs)
     {
         std::vector<std::int32_t> ids;
+        if (rs.bof() && rs.eof()) return ids;   // empty: MoveFirst raises 3021
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ids.push_back(rs.value("MessID").longValue());
         return ids;
     }

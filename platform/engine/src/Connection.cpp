@@ -49,6 +49,10 @@ void Connection::close() {
         if (auto rs = w.lock()) rs->releaseStatements();
     rowSets.clear();
     versionStmts.clear();
+    txLocks.clear();
+    if (recordLocks) recordLocks->releaseAll();
+    for (auto& [schema, token] : attachTokens) *token = false;
+    attachTokens.clear();
     if (catalog) catalog->invalidate();
     sqlite3_close_v2(db);
     db = nullptr;
@@ -126,7 +130,10 @@ namespace {
 std::string resolveLinkFile(const std::string& folder, const std::string& database) {
     std::string p = detail::normalizeSeparators(database);
     if (p.empty()) return {};
-    if (detail::hasDriveLetter(p)) {
+    // A drive letter or a server share (\\server\share\...) names a place
+    // of another machine: when it does not exist here, the file is looked
+    // for under its name in the folder of the database holding the link.
+    if (detail::hasDriveLetter(p) || p.rfind("//", 0) == 0) {
         if (auto f = detail::findFile(p)) return *f;
         if (auto f = detail::findFile(detail::joinPath(folder, detail::fileNameOf(p)))) return *f;
         return {};
@@ -160,7 +167,9 @@ LinkInfo& Connection::addLink(const std::string& name, const std::string& connec
     std::string real = realPathOf(l.file);
     for (const auto& other : links) {
         if (!other.schema.empty() && realPathOf(other.file) == real) {
-            l.schema = other.schema;
+            // Attached already: its password must still match this link's.
+            if (passwordMatches(other.schema, cs.password)) l.schema = other.schema;
+            else l.error = err::InvalidPassword;
             links.push_back(l);
             return links.back();
         }
@@ -196,6 +205,15 @@ LinkInfo& Connection::addLink(const std::string& name, const std::string& connec
         probe.step();
         if (!passwordMatches(schema, cs.password)) {
             l.error = err::InvalidPassword;
+        } else {
+            // A link is a shared use of its file: a file opened exclusively
+            // elsewhere cannot be linked, and an exclusive open elsewhere
+            // fails while this link holds the file.
+            switch (detail::takeOpenLock(db, schema.c_str(), false)) {
+            case detail::OpenLockResult::HeldExclusive: l.error = err::ExclusiveLocked; break;
+            case detail::OpenLockResult::HeldShared: l.error = err::FileInUse; l.errorDetail = l.file; break;
+            default: break;
+            }
         }
     } catch (const rt::Error& e) {
         l.error = e.number() == err::NotADatabase ? err::NotADatabase : e.number();
@@ -221,6 +239,7 @@ void Connection::removeLink(const std::string& name) {
     if (schema.empty()) return;
     for (const auto& other : links)
         if (other.schema == schema) return;
+    detachSchema(schema);
     // Fails only while a statement reads the file; the name then stays taken.
     sqlite3_exec(db, ("DETACH DATABASE " + quoteName(schema)).c_str(), nullptr, nullptr, nullptr);
 }
@@ -282,55 +301,71 @@ void Connection::storePassword(const std::string& password) {
     st.step();
 }
 
-// ---- write scopes and transactions ----------------------------------------
+// ---- record locks and transactions ------------------------------------------
 
-int Connection::beginWrite() {
+void Connection::lockRowForEdit(const detail::TableId& table, std::int64_t key) {
     checkOpen();
-    if (sqlite3_get_autocommit(db)) {
-        exec(db, "BEGIN IMMEDIATE");
-        ownsWriteTxn = true;
-    }
-    int id = ++scopeSeq;
-    try {
-        exec(db, "SAVEPOINT pg_edit" + std::to_string(id));
-    } catch (...) {
-        if (ownsWriteTxn && writeScopes == 0) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            ownsWriteTxn = false;
-        }
-        throw;
-    }
-    ++writeScopes;
-    return id;
+    if (!recordLocks->lockRow(table, key, busyTimeoutMs)) throw err::make(err::CouldNotLock);
 }
 
-void Connection::endWrite(int id, bool commit) {
+void Connection::lockRowForWrite(const detail::TableId& table, std::int64_t key) {
+    checkOpen();
+    if (!recordLocks->lockRow(table, key, busyTimeoutMs)) throw err::make(err::CouldNotUpdateLocked);
+}
+
+void Connection::unlockRow(const detail::TableId& table, std::int64_t key) {
+    if (db) recordLocks->unlockRow(table, key);
+}
+
+void Connection::lockTableForWrite(const detail::TableId& table) {
+    checkOpen();
+    if (!recordLocks->lockTable(table, busyTimeoutMs)) throw err::make(err::CouldNotUpdateLocked);
+}
+
+void Connection::unlockTable(const detail::TableId& table) {
+    if (db) recordLocks->unlockTable(table);
+}
+
+void Connection::releaseWritten(const detail::TableId& table, std::int64_t key) {
     if (!db) return;
-    std::string sp = "pg_edit" + std::to_string(id);
-    if (commit) {
-        sqlite3_exec(db, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
-    } else {
-        sqlite3_exec(db, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
-        ++rollbackEpoch;
+    if (inTransaction()) {
+        // Keep a lock of its own until the transaction ends.
+        if (recordLocks->lockRow(table, key, 0)) txLocks.push_back(HeldLock{table, key, false});
     }
-    if (writeScopes > 0) --writeScopes;
-    if (writeScopes == 0 && ownsWriteTxn) {
-        ownsWriteTxn = false;
-        if (!sqlite3_get_autocommit(db)) {
-            if (commit) {
-                int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                if (rc != SQLITE_OK) {
-                    // Readers kept the file longer than the busy timeout: the
-                    // change is given up rather than left half-done.
-                    rt::Error e = detail::sqliteError(db, sqlite3_extended_errcode(db));
-                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                    ++rollbackEpoch;
-                    throw e;
-                }
-            } else {
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            }
-        }
+    recordLocks->unlockRow(table, key);
+}
+
+void Connection::releaseWrittenTable(const detail::TableId& table) {
+    if (!db) return;
+    if (inTransaction()) {
+        if (recordLocks->lockTable(table, 0)) txLocks.push_back(HeldLock{table, 0, true});
+    }
+    recordLocks->unlockTable(table);
+}
+
+void Connection::releaseTxLocks() {
+    std::vector<HeldLock> held;
+    held.swap(txLocks);
+    if (!db) return;
+    for (const auto& h : held) {
+        if (h.wholeTable) recordLocks->unlockTable(h.table);
+        else recordLocks->unlockRow(h.table, h.key);
+    }
+}
+
+std::shared_ptr<const bool> Connection::attachToken(const std::string& schema) {
+    auto& t = attachTokens[schema];
+    if (!t) t = std::make_shared<bool>(true);
+    return t;
+}
+
+void Connection::detachSchema(const std::string& schema) {
+    std::erase_if(txLocks, [&](const HeldLock& h) { return h.table.schema == schema; });
+    if (recordLocks) recordLocks->forgetSchema(schema);
+    auto it = attachTokens.find(schema);
+    if (it != attachTokens.end()) {
+        *it->second = false;
+        attachTokens.erase(it);
     }
 }
 
@@ -345,6 +380,18 @@ void Connection::beginTransaction(int level) {
     }
 }
 
+void Connection::prepareWrite(const std::string& schema) {
+    checkOpen();
+    if (txLevels.empty() || sqlite3_get_autocommit(db)) return;
+    if (sqlite3_txn_state(db, schema.c_str()) != SQLITE_TXN_READ) return;
+    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE) return;   // written already: cannot begin afresh
+    // Only reads so far: nothing is lost by beginning again.
+    exec(db, "ROLLBACK");
+    exec(db, "BEGIN");
+    for (const auto& t : txLevels)
+        if (!t.began) exec(db, "SAVEPOINT pg_trans" + std::to_string(t.level));
+}
+
 void Connection::commitTransaction(int level) {
     if (!db || txLevels.empty() || txLevels.back().level != level) return;
     TxLevel t = txLevels.back();
@@ -354,6 +401,7 @@ void Connection::commitTransaction(int level) {
         exec(db, "RELEASE pg_trans" + std::to_string(level));
     }
     txLevels.pop_back();
+    if (txLevels.empty()) releaseTxLocks();
 }
 
 void Connection::rollbackTransaction(int level) {
@@ -363,12 +411,11 @@ void Connection::rollbackTransaction(int level) {
     ++rollbackEpoch;
     if (t.began) {
         if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-        writeScopes = 0;
-        ownsWriteTxn = false;
     } else {
         std::string sp = "pg_trans" + std::to_string(level);
         exec(db, "ROLLBACK TO " + sp + "; RELEASE " + sp);
     }
+    if (txLevels.empty()) releaseTxLocks();
     if (catalog) catalog->invalidate();
 }
 
@@ -450,6 +497,7 @@ std::shared_ptr<Connection> newConnection(const std::string& given, const std::s
         throw e;
     }
     c->db = db;
+    c->recordLocks = std::make_unique<detail::RecordLocks>(db);
     configure(*c);
     return c;
 }

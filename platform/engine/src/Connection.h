@@ -6,10 +6,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RecordLocks.h"
 #include "Sqlite.h"
 #include "engine/Engine.h"
 #include "runtime/Regional.h"
@@ -89,16 +91,41 @@ struct Connection {
     // link uses it.
     void removeLink(const std::string& name);
 
-    // Row writes of recordsets: a write lock (BEGIN IMMEDIATE, or a savepoint
-    // inside a transaction) held from Edit to Update / CancelUpdate.
-    int beginWrite();                 // returns the scope id
-    void endWrite(int id, bool commit);
+    // Record locks (see RecordLocks.h). A recordset's Edit locks its row
+    // (3260 when another user still holds it after busyTimeoutMs); Update and
+    // Delete of a row and SQL UPDATE / DELETE lock what they write while they
+    // write (3218). Inside a workspace transaction what was written stays
+    // locked until the outermost CommitTrans or Rollback, since other users
+    // cannot see it before.
+    std::unique_ptr<detail::RecordLocks> recordLocks;
+    void lockRowForEdit(const detail::TableId& table, std::int64_t key);
+    void lockRowForWrite(const detail::TableId& table, std::int64_t key);
+    void unlockRow(const detail::TableId& table, std::int64_t key);
+    void lockTableForWrite(const detail::TableId& table);
+    void unlockTable(const detail::TableId& table);
+    // The row written by Update / Delete under a lock taken for it: kept
+    // until the transaction ends inside one, given back otherwise.
+    void releaseWritten(const detail::TableId& table, std::int64_t key);
+    void releaseWrittenTable(const detail::TableId& table);
 
-    // Workspace transactions on this connection.
+    // Workspace transactions on this connection (deferred: a file is locked
+    // for writing when the transaction first writes it).
     void beginTransaction(int level);
     void commitTransaction(int level);
     void rollbackTransaction(int level);
     int transactionLevel() const { return txLevels.empty() ? 0 : txLevels.back().level; }
+    bool inTransaction() const { return !txLevels.empty(); }
+    // Called before a write to `schema`. A transaction that has only read
+    // that file so far could not wait for its write lock (SQLite gives up
+    // at once rather than risk a deadlock with the writer that holds it):
+    // while the transaction has written nothing, it is begun afresh, so the
+    // write waits up to busyTimeoutMs like any other.
+    void prepareWrite(const std::string& schema);
+
+    // A token per attached file that turns false when the file is detached
+    // (its link deleted or failed): recordsets over it then raise 3420
+    // instead of reaching a file attached later under the same schema name.
+    std::shared_ptr<const bool> attachToken(const std::string& schema);
 
     // Recordset row sets, told when the connection closes.
     void registerRowSet(const std::shared_ptr<detail::RowSet>& rs);
@@ -111,9 +138,15 @@ struct Connection {
 private:
     struct TxLevel { int level; bool began; };
     std::vector<TxLevel> txLevels;
-    int writeScopes = 0;
-    bool ownsWriteTxn = false;
-    int scopeSeq = 0;
+    struct HeldLock {
+        detail::TableId table;
+        std::int64_t key = 0;
+        bool wholeTable = false;
+    };
+    std::vector<HeldLock> txLocks;   // released when the outermost transaction ends
+    void releaseTxLocks();
+    std::map<std::string, std::shared_ptr<bool>> attachTokens;
+    void detachSchema(const std::string& schema);
     std::vector<detail::Stmt> versionStmts;
     std::int64_t lastExternalCheckUs = -1;
     std::uint64_t lastExternal = 0;

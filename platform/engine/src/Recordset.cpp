@@ -19,16 +19,25 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 RowSet& rowsOf(const RecordsetData& d) {
     if (!d.open || !d.rows) throw err::make(err::ObjectInvalid);
     d.rows->conn->checkOpen();
+    if (!d.rows->linksAlive()) throw err::make(err::ObjectInvalid);
     return *d.rows;
 }
 
+void unlockEditedRow(RecordsetData& d) {
+    if (d.rowLocked && d.rows) d.rows->conn->unlockRow(d.rows->baseTable, d.lockedKey);
+    d.rowLocked = false;
+}
+
 void dropEdit(RecordsetData& d) {
-    if (d.mode == EditMode::InProgress && d.rows && d.rows->conn->isOpen())
-        d.rows->conn->endWrite(d.writeScope, false);
+    unlockEditedRow(d);
     d.mode = EditMode::None;
-    d.writeScope = 0;
     d.buffer.clear();
     d.changed.clear();
+}
+
+// Table recordsets take in rows inserted since they last looked.
+void lookForNewRows(RowSet& r) {
+    if (r.type == RecordsetType::Table) r.checkAllChanges();
 }
 
 void arrive(RecordsetData& d, std::size_t row) {
@@ -166,11 +175,15 @@ bool Recordset::bof() const {
 
 void Recordset::moveFirst() {
     RowSet& r = rowsOf(*d_);
+    lookForNewRows(r);
+    if (liveCount(r) == 0) throw err::make(err::NoCurrentRecord);
     arriveOr(*d_, nextLive(r, 0), At::Eof);
 }
 
 void Recordset::moveLast() {
     RowSet& r = rowsOf(*d_);
+    lookForNewRows(r);
+    if (liveCount(r) == 0) throw err::make(err::NoCurrentRecord);
     r.highWater = r.size();
     arriveOr(*d_, r.size() ? prevLive(r, r.size() - 1) : kNone, At::Eof);
 }
@@ -178,12 +191,13 @@ void Recordset::moveLast() {
 void Recordset::moveNext() {
     RowSet& r = rowsOf(*d_);
     if (d_->at == At::Eof || (d_->at == At::None && liveCount(r) == 0)) throw err::make(err::NoCurrentRecord);
+    lookForNewRows(r);
     arriveOr(*d_, nextLive(r, d_->at == At::Row ? d_->pos + 1 : 0), At::Eof);
 }
 
 void Recordset::movePrevious() {
     RowSet& r = rowsOf(*d_);
-    if (d_->at == At::Bof || (d_->at == At::None && liveCount(r) == 0)) throw err::make(err::NoCurrentRecord);
+    if (d_->at == At::Bof || liveCount(r) == 0) throw err::make(err::NoCurrentRecord);
     std::size_t i = kNone;
     if (d_->at == At::Row) i = d_->pos == 0 ? kNone : prevLive(r, d_->pos - 1);
     else if (r.size()) i = prevLive(r, r.size() - 1);
@@ -231,7 +245,8 @@ void Recordset::move(long rows) {
 }
 
 long Recordset::recordCount() const {
-    const RowSet& r = rowsOf(*d_);
+    RowSet& r = rowsOf(*d_);
+    lookForNewRows(r);
     if (r.complete || r.highWater >= r.firstAdded) return long(liveCount(r));
     std::size_t n = 0;
     for (std::size_t i = 0; i < r.highWater; ++i) n += r.deleted[i] ? 0 : 1;
@@ -506,20 +521,24 @@ void Recordset::edit() {
     if (d_->at != At::Row) throw err::make(err::NoCurrentRecord);
     if (r.deleted[d_->pos]) throw err::make(err::RecordDeleted);
     dropEdit(*d_);
-    int scope = r.conn->beginWrite();
+    // The row's record lock, held until Update or CancelUpdate: no other
+    // user changes the row meanwhile. Then the row as the file holds it.
+    const std::int64_t key = r.keys[d_->pos];
+    r.conn->lockRowForEdit(r.baseTable, key);
+    d_->rowLocked = true;
+    d_->lockedKey = key;
     bool present = false;
     try {
         r.checkAllChanges();
         present = r.rereadRow(d_->pos);
     } catch (...) {
-        r.conn->endWrite(scope, false);
+        unlockEditedRow(*d_);
         throw;
     }
     if (!present) {
-        r.conn->endWrite(scope, false);
+        unlockEditedRow(*d_);
         throw err::make(err::RecordDeleted);
     }
-    d_->writeScope = scope;
     d_->mode = EditMode::InProgress;
     d_->buffer.clear();
     for (std::size_t i = 0; i < r.ncols(); ++i) d_->buffer.push_back(r.cell(d_->pos, i));
@@ -536,6 +555,7 @@ void Recordset::update() {
         if (d_->changed[i] && r.cols[i].required && d_->buffer[i].isNull())
             throw err::make(err::NullInRequired, r.cols[i].name);
     sqlite3* db = r.conn->db;
+    r.conn->prepareWrite(r.baseTable.schema);
     std::uint64_t before = r.conn->ownVersion();
     if (d_->mode == EditMode::Add) {
         std::string names, marks;
@@ -584,25 +604,25 @@ void Recordset::update() {
         sets += detail::quoteName(r.cols[i].baseName) + " = ?" + std::to_string(++n);
     }
     if (n) {
+        // One statement, committed on its own outside a workspace
+        // transaction; the row stays locked until it is (see RecordLocks.h).
         detail::Stmt st(db, "UPDATE " + r.baseRef + " SET " + sets + " WHERE " +
                                 detail::quoteName(r.keyColumn) + " = ?" + std::to_string(n + 1));
         int k = 0;
         for (std::size_t i = 0; i < nc; ++i)
             if (d_->changed[i]) detail::bindVariant(st.get(), ++k, d_->buffer[i]);
         st.bind(n + 1, r.keys[row]);
-        st.step();
-        if (sqlite3_changes(db) == 0) throw err::make(err::RecordDeleted);
+        st.step();   // a failure keeps the edit pending, so the caller may retry or cancel
+        if (sqlite3_changes(db) == 0) {
+            dropEdit(*d_);
+            throw err::make(err::RecordDeleted);
+        }
     }
-    int scope = d_->writeScope;
-    d_->writeScope = 0;
+    if (d_->rowLocked) {
+        r.conn->releaseWritten(r.baseTable, d_->lockedKey);
+        d_->rowLocked = false;
+    }
     d_->mode = EditMode::None;
-    try {
-        r.conn->endWrite(scope, true);
-    } catch (...) {
-        d_->buffer.clear();
-        d_->changed.clear();
-        throw;
-    }
     r.noteOwnWrite(before);
     for (std::size_t i = 0; i < nc; ++i)
         if (d_->changed[i]) r.setCell(row, i, d_->buffer[i]);
@@ -625,10 +645,21 @@ void Recordset::deleteRecord() {
     if (r.deleted[d_->pos]) throw err::make(err::RecordDeleted);
     dropEdit(*d_);
     std::uint64_t before = r.conn->ownVersion();
-    detail::Stmt st(r.conn->db, "DELETE FROM " + r.baseRef + " WHERE " + detail::quoteName(r.keyColumn) + " = ?1");
-    st.bind(1, r.keys[d_->pos]);
-    st.step();
-    const bool gone = sqlite3_changes(r.conn->db) == 0;   // deleted by someone else before
+    // Not while another user has the row in Edit.
+    const std::int64_t key = r.keys[d_->pos];
+    r.conn->prepareWrite(r.baseTable.schema);
+    r.conn->lockRowForWrite(r.baseTable, key);
+    bool gone = false;
+    try {
+        detail::Stmt st(r.conn->db, "DELETE FROM " + r.baseRef + " WHERE " + detail::quoteName(r.keyColumn) + " = ?1");
+        st.bind(1, key);
+        st.step();
+        gone = sqlite3_changes(r.conn->db) == 0;   // deleted by someone else before
+    } catch (...) {
+        r.conn->unlockRow(r.baseTable, key);
+        throw;
+    }
+    r.conn->releaseWritten(r.baseTable, key);
     r.noteOwnWrite(before);
     r.markDeleted(d_->pos);
     if (gone) throw err::make(err::RecordDeleted);

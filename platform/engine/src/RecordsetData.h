@@ -109,6 +109,18 @@ struct RowSet {
     std::string selectSql;
     std::vector<rt::Variant> params;
     std::string baseRef, keyColumn;
+    TableId baseTable;   // the table written, as its file knows it (record locks)
+    // The attached files the rows come from: a recordset over a link that
+    // has gone raises 3420 (see Connection::attachToken).
+    std::vector<std::shared_ptr<const bool>> linkTokens;
+    bool linksAlive() const {
+        for (const auto& t : linkTokens)
+            if (!*t) return false;
+        return true;
+    }
+    // Table recordsets: rows other users or SQL statements inserted since
+    // the last look join the set at their place in key order.
+    void appendNewRows();
 
     // Rows.
     std::vector<std::int64_t> keys;
@@ -199,7 +211,8 @@ struct RecordsetData {
     EditMode mode = EditMode::None;
     std::vector<rt::Variant> buffer;
     std::vector<std::uint8_t> changed;
-    int writeScope = 0;
+    bool rowLocked = false;        // Edit holds the record lock of lockedKey
+    std::int64_t lockedKey = 0;
 
     Bookmark lastModified;
     bool noMatch = false;

@@ -158,6 +158,7 @@ void RowSet::checkOwnChanges() {
     if (v != ownStamp) {
         ownStamp = v;
         ++currentGen;
+        if (type == RecordsetType::Table) appendNewRows();
     }
 }
 
@@ -168,6 +169,34 @@ void RowSet::checkAllChanges() {
     if (v != externalStamp) {
         externalStamp = v;
         ++currentGen;
+        if (type == RecordsetType::Table) appendNewRows();
+    }
+}
+
+void RowSet::appendNewRows() {
+    std::int64_t last = 0;
+    bool any = false;
+    for (std::int64_t k : keys) {
+        if (!any || k > last) last = k;
+        any = true;
+    }
+    std::string sql = "SELECT ";
+    for (const auto& c : cols) sql += quoteName(c.baseName) + ", ";
+    sql += quoteName(keyColumn) + " FROM " + baseRef + (any ? " WHERE " + quoteName(keyColumn) + " > ?1" : "") +
+           " ORDER BY " + quoteName(keyColumn);
+    Stmt st(conn->db, sql);
+    if (any) st.bind(1, last);
+    const std::size_t nc = cols.size();
+    while (st.step()) {
+        const std::int64_t key = st.int64(int(nc));
+        if (keyIndex.count(key)) continue;
+        const std::size_t row = keys.size();
+        for (std::size_t c = 0; c < nc; ++c) cells.push(readColumn(st.get(), int(c), cols[c].type, true));
+        keys.push_back(key);
+        gen.push_back(currentGen);
+        deleted.push_back(0);
+        keyIndex.emplace(key, row);
+        indexAddedRow(row);
     }
 }
 
@@ -336,6 +365,13 @@ void RowSet::indexAddedRow(std::size_t row) {
 namespace {
 
 std::shared_ptr<Recordset> finish(const std::shared_ptr<Database>& db, std::shared_ptr<RowSet> rs) {
+    if (!rs->baseRef.empty()) rs->baseTable = tableOfRef(rs->baseRef);
+    for (const auto& schema : rs->conn->schemas()) {
+        if (schema == "main") continue;
+        if (rs->selectSql.find(quoteName(schema) + ".") != std::string::npos ||
+            rs->baseRef.find(quoteName(schema) + ".") != std::string::npos)
+            rs->linkTokens.push_back(rs->conn->attachToken(schema));
+    }
     rs->indexNames();
     rs->load();
     rs->conn->registerRowSet(rs);

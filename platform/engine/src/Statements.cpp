@@ -13,8 +13,43 @@ bool isDdl(sql::StatementKind k) {
            k == K::DropIndex || k == K::SelectInto;
 }
 
+namespace {
+
+// While an UPDATE or DELETE runs, no other user may have a row of its table
+// in Edit (and none can start one); see RecordLocks.h.
+class TableWriteLock {
+public:
+    TableWriteLock(Connection& conn, const sql::Translation& tr) : conn_(conn) {
+        if (tr.writeRef.empty()) return;
+        table_ = tableOfRef(tr.writeRef);
+        conn_.prepareWrite(table_.schema);
+        if (tr.kind == sql::StatementKind::Insert) return;   // new rows are nobody's
+        conn_.lockTableForWrite(table_);
+        held_ = true;
+    }
+    ~TableWriteLock() {
+        if (held_) conn_.unlockTable(table_);
+    }
+    // The statement ran: inside a transaction the lock stays until its end.
+    void written() {
+        if (!held_) return;
+        conn_.releaseWrittenTable(table_);
+        held_ = false;
+    }
+    TableWriteLock(const TableWriteLock&) = delete;
+    TableWriteLock& operator=(const TableWriteLock&) = delete;
+
+private:
+    Connection& conn_;
+    TableId table_;
+    bool held_ = false;
+};
+
+} // namespace
+
 long runAction(Connection& conn, const sql::Translation& tr, const std::vector<rt::Variant>& params) {
     conn.checkOpen();
+    TableWriteLock lock(conn, tr);
     long affected = 0;
     const char* p = tr.sql.c_str();
     const char* end = p + tr.sql.size();
@@ -41,6 +76,7 @@ long runAction(Connection& conn, const sql::Translation& tr, const std::vector<r
         if (!sqlite3_stmt_readonly(raw)) affected += long(sqlite3_changes(conn.db));
         sqlite3_finalize(raw);
     }
+    lock.written();
     if (isDdl(tr.kind) && conn.catalog) conn.catalog->invalidate();
     if (tr.kind != sql::StatementKind::Insert && tr.kind != sql::StatementKind::Update &&
         tr.kind != sql::StatementKind::Delete && tr.kind != sql::StatementKind::SelectInto)

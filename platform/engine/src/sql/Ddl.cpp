@@ -148,7 +148,7 @@ void createTable(const ast::Statement& st, Translation& t) {
     std::string sql = "CREATE TABLE " + quoteIdent(st.table) + " (";
     bool first = true;
     if (counters == 0) {
-        sql += quoteIdent(kRowKeyColumn) + " INTEGER PRIMARY KEY";
+        sql += quoteIdent(kRowKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
         first = false;
     }
     for (const auto& c : cols) {

@@ -508,6 +508,7 @@ struct Translator {
     void insertStatement(const ast::Statement& st) {
         WriteTarget w = writeTarget(st.table);
         t.tableName = st.table;
+        t.writeRef = w.sqlRef;
         std::vector<std::string> targetCols;
         if (st.hasColumnList) {
             for (const auto& c : st.insertColumns) targetCols.push_back(baseColumnFor(w, c));
@@ -581,6 +582,7 @@ struct Translator {
         if (!target || !target->updatable) throw sqlError(code::NotUpdatable);
         std::string where = st.where ? ex.condition(*st.where) : std::string();
         const Updatable& u = *target->updatable;
+        t.writeRef = u.baseRef;
         const bool direct = st.target->kind == FromItem::Kind::Named && target->isTable;
         if (direct) {
             std::string sql = "UPDATE " + fromSql + " SET ";
@@ -625,6 +627,7 @@ struct Translator {
         }
         if (!target->updatable) throw sqlError(code::NotUpdatable);
         t.tableName = target->updatable->baseName;
+        t.writeRef = target->updatable->baseRef;
         ScopedExprEmitter ex(em, scope);
         std::string where = st.where ? ex.condition(*st.where) : std::string();
         const bool direct = isPlainTableTarget(st.deleteFrom) && target->isTable;

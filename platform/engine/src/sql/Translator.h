@@ -113,6 +113,8 @@ struct Translation {
     // SELECT: the result fields in order.
     std::vector<ResultColumn> columns;
     std::optional<Updatable> updatable;
+    // INSERT / UPDATE / DELETE: the SQLite reference of the table written.
+    std::string writeRef;
     // DDL: the table the statement creates or changes, and its columns.
     std::string tableName;
     std::vector<ColumnInfo> createdColumns;

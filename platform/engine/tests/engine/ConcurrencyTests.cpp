@@ -1,5 +1,5 @@
-// Two processes counting in one row through Edit/Update never hand out the
-// same number.
+// Processes counting in one row through Edit, +1, Update never hand out the
+// same number and, waiting for each other's record lock, see no error.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +12,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kIncrements = 2000;
+constexpr int kIncrements = 1000;
+constexpr int kProcesses = 4;
 
 // Runs in a child process: counts kIncrements times, writing every number
 // it handed out into `out`. Returns the exit code.
@@ -38,7 +39,7 @@ int countInChild(const std::string& path, const std::string& out) {
     }
 }
 
-TEST(ConcurrencyTest, TwoProcessesCountingInOneRowNeverCollide) {
+TEST(ConcurrencyTest, ProcessesCountingInOneRowNeverCollide) {
     std::string folder = enginetest::freshFolder();
     std::string path = folder + "/Zaehler.mdb";
     {
@@ -47,8 +48,8 @@ TEST(ConcurrencyTest, TwoProcessesCountingInOneRowNeverCollide) {
         db->execute("CREATE TABLE IDIncrement (OffsetFaktor LONG, TabelleName TEXT(50), LastID LONG)");
         db->execute("INSERT INTO IDIncrement (OffsetFaktor, TabelleName, LastID) VALUES (0, 'Messung', 10000)");
     }
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
+    pid_t children[kProcesses];
+    for (int c = 0; c < kProcesses; ++c) {
         std::string out = folder + "/numbers" + std::to_string(c) + ".txt";
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -62,7 +63,7 @@ TEST(ConcurrencyTest, TwoProcessesCountingInOneRowNeverCollide) {
     }
     std::set<long> seen;
     long total = 0;
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < kProcesses; ++c) {
         std::ifstream in(folder + "/numbers" + std::to_string(c) + ".txt");
         std::string line;
         while (std::getline(in, line)) {
@@ -71,12 +72,12 @@ TEST(ConcurrencyTest, TwoProcessesCountingInOneRowNeverCollide) {
             EXPECT_TRUE(seen.insert(std::stol(line)).second) << "handed out twice: " << line;
         }
     }
-    EXPECT_EQ(total, 2 * kIncrements);
+    EXPECT_EQ(total, kProcesses * kIncrements);
     Engine engine(rt::Regional::english());
     auto db = engine.defaultWorkspace().openDatabase(path);
     auto rs = db->openRecordset("SELECT LastID FROM IDIncrement");
-    EXPECT_EQ(rs->value(0).longValue(), 10000 + 2 * kIncrements);
-    EXPECT_EQ(*seen.rbegin(), 10000 + 2 * kIncrements);
+    EXPECT_EQ(rs->value(0).longValue(), 10000 + kProcesses * kIncrements);
+    EXPECT_EQ(*seen.rbegin(), 10000 + kProcesses * kIncrements);
 }
 
 } // namespace

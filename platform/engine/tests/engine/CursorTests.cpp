@@ -24,8 +24,10 @@ TEST_F(CursorTest, EmptyCursorHasNoCurrentRecord) {
     EXPECT_EQ(errorOf([&] { rs->bookmark(); }), err::NoCurrentRecord);
     EXPECT_EQ(errorOf([&] { rs->lastModified(); }), err::NoCurrentRecord);
     EXPECT_EQ(errorOf([&] { rs->edit(); }), err::NoCurrentRecord);
-    rs->moveFirst();
-    rs->moveLast();
+    // The compaction of places stops on this error.
+    EXPECT_EQ(errorOf([&] { rs->moveFirst(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->moveLast(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->movePrevious(); }), err::NoCurrentRecord);
     EXPECT_TRUE(rs->eof());
 }
 
