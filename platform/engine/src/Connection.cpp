@@ -194,7 +194,7 @@ LinkInfo& Connection::addLink(const std::string& name, const std::string& connec
         st.bind(1, std::string_view(l.file));
         st.step();
     } catch (const rt::Error& e) {
-        l.error = e.number() == err::CannotOpenAnyMore ? e.number() : err::FileNotFound;
+        l.error = e.number() == err::CannotOpenAnyMore || e.number() == err::NotADatabase ? e.number() : err::FileNotFound;
         l.errorDetail = l.file;
         links.push_back(l);
         return links.back();
@@ -566,7 +566,7 @@ std::shared_ptr<Connection> openConnection(const std::string& path, const OpenOp
 std::shared_ptr<Connection> createConnection(const std::string& path, const std::string& password,
                                              const rt::Regional& regional) {
     std::string file = normalizeSeparators(path);
-    if (file.empty()) throw err::make(err::FileNotFound, path);
+    if (file.empty() || file.find('\0') != std::string::npos) throw err::make(3044, path);
     if (findFile(file)) throw err::make(3204);
     // The folder may be given in another case than it has on disk.
     std::string folder = folderOf(file);

@@ -1,6 +1,8 @@
 #include "engine/Database.h"
 
 #include "Catalog.h"
+#include "sql/Parser.h"
+#include "sql/SqlError.h"
 #include "Connection.h"
 #include "RecordsetOpen.h"
 #include "Statements.h"
@@ -55,8 +57,7 @@ const char* dialectType(const FieldDef& f) {
 // period, an exclamation mark or a grave accent are not valid object names
 // (and a "]" would end the name early): 3125.
 std::string bracket(const std::string& name) {
-    if (name.empty() || name.find_first_of("[].!`") != std::string::npos || name.front() == ' ')
-        throw err::make(err::InvalidName, name);
+    sql::checkObjectName(name);
     return "[" + name + "]";
 }
 
@@ -140,10 +141,12 @@ std::shared_ptr<QueryDef> Database::queryDef(const std::string& name) {
     if (!e || e->kind != Catalog::Kind::Query) throw err::make(err::ItemNotFound);
     std::vector<Parameter> params;
     try {
-        sql::Translation tr = sql::translate(e->sql, cat);
-        for (const auto& d : tr.declaredParameters) params.push_back(Parameter{d.name, d.type, {}});
+        // The PARAMETERS clause as written: known also while a table the
+        // query reads is missing (its linked file, say); opening the query
+        // then reports what is missing.
+        for (const auto& d : sql::parseStatement(e->sql).params) params.push_back(Parameter{d.name, d.type, {}});
     } catch (const rt::Error&) {
-        // A query that no longer translates still exists; opening it reports why.
+        // A query that no longer parses still exists; opening it reports why.
     }
     return std::make_shared<QueryDef>(shared_from_this(), e->name, e->sql, std::move(params));
 }
@@ -159,6 +162,7 @@ std::shared_ptr<QueryDef> Database::createQueryDef(const std::string& name, cons
     Catalog& cat = *conn_->catalog;
     cat.revalidate();
     if (name.empty()) throw err::make(err::InvalidArgument);
+    sql::checkObjectName(name);
     if (cat.find(name)) throw err::make(err::ObjectExists, name);
     if (conn_->readOnly) throw err::make(err::ReadOnly);
     sql::translate(sqlText, cat);   // raises for a text that is not valid
@@ -239,6 +243,7 @@ void Database::createLinkedTable(const std::string& name, const std::string& con
     conn_->checkOpen();
     Catalog& cat = *conn_->catalog;
     cat.revalidate();
+    sql::checkObjectName(name);
     if (cat.find(name)) throw err::make(err::ObjectExists, name);
     if (conn_->readOnly) throw err::make(err::ReadOnly);
     sql::ConnectString cs = sql::parseConnect(connect);

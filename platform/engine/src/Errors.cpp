@@ -86,6 +86,12 @@ constexpr Entry kEntries[] = {
 std::string fill(const char* text, const std::string& detail, int number) {
     std::string out;
     for (const char* p = text; *p; ++p) {
+        // A quoted placeholder without a detail goes with its quotes and the
+        // blank before them ("Could not find file." rather than "file ''.").
+        if (detail.empty() && p[0] == ' ' && p[1] == '\'' && p[2] == '|' && p[3] == '\'') {
+            p += 3;
+            continue;
+        }
         if (*p == '|') {
             if (!detail.empty()) out += detail;
             else if (number == 3061) out += "1";

@@ -47,7 +47,8 @@ std::optional<std::string> matchEntry(const std::string& folder, const std::stri
 
 std::optional<std::string> findFile(const std::string& given) {
     std::string path = normalizeSeparators(given);
-    if (path.empty()) return std::nullopt;
+    // A NUL would cut the path short where the system reads it.
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
     if (exists(path)) return path;
     // Walk the components.
     std::vector<std::string> parts;

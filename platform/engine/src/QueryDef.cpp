@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "RecordsetOpen.h"
 #include "Statements.h"
+#include "sql/Parser.h"
 #include "engine/Errors.h"
 #include "engine/Recordset.h"
 #include "runtime/Text.h"
@@ -40,6 +41,8 @@ std::shared_ptr<Recordset> QueryDef::openRecordset(RecordsetType type, int optio
     auto values = detail::parameterValues(tr, params_, conn->regional);
     return detail::openSelectRecordset(db_, name_, tr, std::move(values), type, options);
 }
+
+bool QueryDef::returnsRecords() const { return sql::parseStatement(sql_).kind == sql::StatementKind::Select; }
 
 void QueryDef::execute(int options) {
     auto conn = db_->connection();

@@ -1,11 +1,35 @@
 #include "Sqlite.h"
 
+#include <cstring>
+#include <fstream>
+
 #include "engine/Errors.h"
 
 namespace engine::detail {
 namespace {
 
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+} // namespace
+
+namespace {
+
+// The file of a connection that is no database (for a message that names
+// it): the first whose header is not SQLite's; "" when none is found.
+std::string fileThatIsNoDatabase(sqlite3* db) {
+    if (!db) return {};
+    for (int i = 0;; ++i) {
+        const char* schema = sqlite3_db_name(db, i);
+        if (!schema) break;
+        const char* file = sqlite3_db_filename(db, schema);
+        if (!file || !*file) continue;
+        std::ifstream in(file, std::ios::binary);
+        char head[16] = {};
+        in.read(head, sizeof head);
+        if (in.gcount() > 0 && std::memcmp(head, "SQLite format 3", 16) != 0) return file;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -51,14 +75,14 @@ rt::Error sqliteError(sqlite3* db, int rc, const std::string& what) {
     case SQLITE_CANTOPEN:
         return err::make(err::FileNotFound, what);
     case SQLITE_NOTADB:
-        return err::make(err::NotADatabase, what);
+        return err::make(err::NotADatabase, what.empty() ? fileThatIsNoDatabase(db) : what);
     case SQLITE_IOERR:
         return err::make(err::DiskIo);
     case SQLITE_FULL:
     case SQLITE_NOMEM:
         return err::make(err::NotEnoughSpace);
     case SQLITE_CORRUPT:
-        return err::make(err::NotADatabase, what);
+        return err::make(err::NotADatabase, what.empty() ? fileThatIsNoDatabase(db) : what);
     default:
         break;
     }

@@ -101,7 +101,7 @@ int run(const Args& a) {
     } else if (!a.query.empty()) {
         auto qd = db->queryDef(a.query);
         for (const auto& [name, value] : a.params) qd->setParameter(name, rt::Variant(value));
-        if (isSelect(qd->sql())) {
+        if (qd->returnsRecords()) {
             auto rs = qd->openRecordset(engine::RecordsetType::Snapshot);
             printRecordset(*rs, r);
         } else {

@@ -31,6 +31,10 @@ public:
 
     // Default type: Dynaset.
     std::shared_ptr<Recordset> openRecordset(RecordsetType type = RecordsetType::Default, int options = 0);
+    // True for a SELECT (opened with openRecordset), false for an action
+    // query (run with execute); 3000-range syntax errors for a text that
+    // does not parse.
+    bool returnsRecords() const;
     // Runs an action query; records affected in Database::recordsAffected().
     void execute(int options = 0);
 

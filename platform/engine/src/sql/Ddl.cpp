@@ -207,6 +207,11 @@ bool splitSqlRef(const std::string& ref, std::string& schemaName, std::string& t
 
 void translateDdl(const ast::Statement& st, SchemaResolver& schema, Translation& t) {
     t.tableName = st.table;
+    // What the statement names anew must stay a usable name.
+    if (st.kind == StatementKind::CreateTable) checkObjectName(st.table);
+    if (st.kind == StatementKind::CreateTable || (st.kind == StatementKind::AlterTable && st.alterAdd))
+        for (const auto& c : st.columns) checkObjectName(c.name);
+    if (st.kind == StatementKind::CreateIndex) checkObjectName(st.indexName);
     std::string schemaName, table;
     switch (st.kind) {
     case StatementKind::CreateTable: createTable(st, t); return;

@@ -360,28 +360,4 @@ void registerFunctions(sqlite3* db) {
 
 // ---- connect strings -------------------------------------------------------
 
-ConnectString parseConnect(std::string_view connect) {
-    ConnectString out;
-    std::size_t i = 0;
-    while (i <= connect.size()) {
-        std::size_t semi = connect.find(';', i);
-        if (semi == std::string_view::npos) semi = connect.size();
-        std::string_view part = connect.substr(i, semi - i);
-        std::size_t eq = part.find('=');
-        if (eq != std::string_view::npos) {
-            std::string key(part.substr(0, eq));
-            while (!key.empty() && key.front() == ' ') key.erase(key.begin());
-            while (!key.empty() && key.back() == ' ') key.pop_back();
-            std::string value(part.substr(eq + 1));
-            if (rt::text::equalsNoCase(key, "pwd")) out.password = value;
-            else if (rt::text::equalsNoCase(key, "database")) {
-                out.database = value;
-                out.hasDatabase = true;
-            }
-        }
-        i = semi + 1;
-    }
-    return out;
-}
-
 } // namespace engine::sql

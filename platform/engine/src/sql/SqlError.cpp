@@ -1,5 +1,7 @@
 #include "sql/SqlError.h"
 
+#include "runtime/Text.h"
+
 namespace engine::sql {
 
 namespace {
@@ -35,6 +37,9 @@ std::string describe(int number, const std::string& d) {
     case code::SyntaxAlterTable: return "Syntax error in ALTER TABLE statement.";
     case code::SyntaxDrop: return "Syntax error in DROP TABLE or DROP INDEX.";
     case code::TableMissing: return "Table '" + d + "' doesn't exist.";
+    case code::InvalidName:
+        return "'" + d + "' isn't a valid name. Make sure that it doesn't include invalid characters or "
+               "punctuation and that it isn't too long.";
     case code::LinkedDdl: return "Cannot execute data definition statements on linked data sources.";
     case code::SyntaxSelect:
         return "The SELECT statement includes a reserved word or an argument name that is misspelled "
@@ -49,6 +54,12 @@ std::string describe(int number, const std::string& d) {
 
 rt::Error sqlError(int number, const std::string& detail) {
     return rt::Error(number, describe(number, detail), "engine");
+}
+
+void checkObjectName(const std::string& name) {
+    bool bad = name.empty() || name.front() == ' ' || rt::text::len(name) > 64;
+    for (unsigned char c : name) bad = bad || c < 0x20 || c == 0x7F || c == '.' || c == '!' || c == '`' || c == '[' || c == ']';
+    if (bad) throw sqlError(code::InvalidName, name);
 }
 
 } // namespace engine::sql

@@ -35,7 +35,14 @@ inline constexpr int SyntaxSelect = 3141;          // SELECT (or PARAMETERS) sta
 inline constexpr int SyntaxJoin = 3135;            // "Syntax error in JOIN operation."
 inline constexpr int ValueCount = 3346;            // INSERT: values and fields differ in number
 inline constexpr int DeleteTarget = 3128;          // DELETE: which table to delete from
+inline constexpr int InvalidName = 3125;           // "'<name>' isn't a valid name. ..."
 } // namespace code
+
+// The name of a table, query, link, column or index: 3125 when it is empty,
+// longer than 64 characters, starts with a blank, or holds a character that
+// would end or split it in a statement ("." "!" "`" "[" "]") or a control
+// character (a line break).
+void checkObjectName(const std::string& name);
 
 rt::Error sqlError(int number, const std::string& detail = {});
 

@@ -186,6 +186,11 @@ struct ConnectString {
     std::string database;
     bool hasDatabase = false;
 };
+// A value may be written in braces to hold ";" ("pwd={a;b}"; "}}" inside
+// stands for "}"); keys and unbraced values are trimmed of blanks.
 ConnectString parseConnect(std::string_view connect);
+// A value as a connect string must carry it: as it is when it can, in braces
+// otherwise.
+std::string quoteConnectValue(std::string_view value);
 
 } // namespace engine::sql

@@ -1,5 +1,9 @@
 // Stored queries, parameters and linked tables.
+#include <sys/stat.h>
+
 #include <cstdio>
+
+#include "sql/Translator.h"
 
 #include "EngineTestSupport.h"
 
@@ -175,6 +179,94 @@ TEST_F(LinkTest, AFailedLinkLeavesNoAttachedFileBehind) {
     front->createLinkedTable("Ort", ";DATABASE=Dritt.mdb", "Ort");
     front->execute("INSERT INTO Ort (Name) VALUES ('Halle')");
     EXPECT_EQ(text(front->openRecordset("SELECT Name FROM Ort")->value(0)), "Halle");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogTest, NamesMadeBySqlKeepToTheRulesOfCreateTable) {
+    const char* bad[] = {"A.B", "A!B", "A`B", "A[B", "A]B", "Zeile\nZwei", " Vorn", ""};
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        const std::string n = name;
+        // "]" ends a bracketed name: the statement does not parse at all.
+        const int sqlError = n == "A]B" ? 0 : err::InvalidName;
+        if (sqlError) {
+            EXPECT_EQ(errorOf([&] { db->execute("CREATE TABLE [" + n + "] (A LONG)"); }), err::InvalidName);
+        }
+        if (sqlError) {
+            EXPECT_EQ(errorOf([&] { db->execute("CREATE TABLE T1 ([" + n + "] LONG)"); }), err::InvalidName);
+            EXPECT_EQ(errorOf([&] { db->execute("ALTER TABLE Messung ADD COLUMN [" + n + "] LONG"); }), err::InvalidName);
+            EXPECT_EQ(errorOf([&] { db->execute("CREATE INDEX [" + n + "] ON Messung (MessID)"); }), err::InvalidName);
+        }
+        if (!n.empty()) {
+            EXPECT_EQ(errorOf([&] { db->createQueryDef(n, "SELECT * FROM Messung"); }), err::InvalidName);
+            EXPECT_EQ(errorOf([&] { db->createLinkedTable(n, ";DATABASE=Daten.mdb", "Messung"); }), err::InvalidName);
+        }
+    }
+    EXPECT_TRUE(db->queryDefNames().empty());
+    db->execute("CREATE TABLE [Prüfung 0100_Grenzwert] ([fit max] TEXT(10))");
+}
+
+TEST_F(CatalogTest, AnActionQueryWithParametersRuns) {
+    db->createQueryDef("A_Setzen", "PARAMETERS paraWert Text(20), paraID Long; "
+                                   "UPDATE Messung SET Wert = [paraWert] WHERE MessID = [paraID]");
+    auto qd = db->queryDef("A_Setzen");
+    EXPECT_FALSE(qd->returnsRecords());
+    EXPECT_TRUE(db->createQueryDef("S", "PARAMETERS p Long; SELECT * FROM Messung")->returnsRecords());
+    qd->setParameter("paraWert", "gesetzt");
+    qd->setParameter("paraID", std::int32_t(2));
+    qd->execute();
+    EXPECT_EQ(db->recordsAffected(), 1);
+    EXPECT_EQ(text(db->openRecordset("SELECT Wert FROM Messung WHERE MessID = 2")->value(0)), "gesetzt");
+}
+
+TEST_F(LinkTest, AQueryWithParametersOverAMissingFileReportsTheFile) {
+    front->createQueryDef("A_Von", "PARAMETERS paraID Long; SELECT * FROM Kunde WHERE MessID = [paraID]");
+    front->close();
+    ASSERT_EQ(std::rename((folder + "/Daten.mdb").c_str(), (folder + "/Weg.mdb").c_str()), 0);
+    auto fe = ws().openDatabase(folder + "/Front.mde");
+    auto qd = fe->queryDef("A_Von");
+    qd->setParameter("paraID", std::int32_t(1));
+    EXPECT_EQ(errorOf([&] { qd->openRecordset(); }), err::FileNotFound);
+}
+
+TEST_F(LinkTest, ConnectValuesInBracesHoldSemicolons) {
+    const std::string sub = folder + "/a;b";
+    ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
+    {
+        auto be = ws().createDatabase(sub + "/Be.mdb", "x;y}z");
+        be->execute("CREATE TABLE K (N TEXT(5))");
+        be->execute("INSERT INTO K (N) VALUES ('ok')");
+    }
+    front->createLinkedTable("K", "MS Access;pwd={x;y}}z};DATABASE={" + sub + "/Be.mdb}", "K");
+    EXPECT_EQ(text(front->openRecordset("SELECT N FROM K")->value(0)), "ok");
+    // The password that holds ";" still opens its file.
+    OpenOptions o;
+    o.connect = "MS Access;pwd={x;y}}z}";
+    EXPECT_NO_THROW(ws().openDatabase(sub + "/Be.mdb", o));
+    EXPECT_EQ(sql::quoteConnectValue("x;y}z"), "{x;y}}z}");
+    EXPECT_EQ(sql::quoteConnectValue("C:\\Daten\\Be.mdb"), "C:\\Daten\\Be.mdb");
+}
+
+TEST_F(LinkTest, ALinkedFileThatIsNoDatabaseIsNamed) {
+    front->close();
+    {
+        std::FILE* f = std::fopen((folder + "/Daten.mdb").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("kein Datenbankinhalt, nur Text, der lang genug ist", f);
+        std::fclose(f);
+    }
+    auto fe = ws().openDatabase(folder + "/Front.mde");
+    try {
+        fe->openRecordset("SELECT * FROM Kunde");
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), err::NotADatabase);
+        EXPECT_NE(e.description().find("Daten.mdb"), std::string::npos) << e.description();
+        EXPECT_EQ(e.description().find("''"), std::string::npos) << e.description();
+    }
 }
 
 } // namespace

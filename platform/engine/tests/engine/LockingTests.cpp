@@ -211,6 +211,7 @@ TEST_F(LockingTest, APendingEditLocksOnlyTheFileOfItsRow) {
 TEST_F(LockingTest, AWriteInsideATransactionWaitsForAnotherWriter) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 5000);
     ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE; UPDATE Messung SET Wert = 'fremd' WHERE MessID = 5",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
