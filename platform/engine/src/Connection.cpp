@@ -478,7 +478,7 @@ void configure(Connection& c) {
     // (reported as a missing parameter), never a text constant.
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sql::registerFunctions(c.db);
+    sql::registerFunctions(c.db, c.regional);
 }
 
 std::shared_ptr<Connection> newConnection(const std::string& given, const std::string& file,

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/Errors.h"
+#include "sql/Translator.h"
 
 namespace engine::detail {
 namespace {
@@ -85,6 +86,11 @@ rt::Error sqliteError(sqlite3* db, int rc, const std::string& what) {
         return err::make(err::NotADatabase, what.empty() ? fileThatIsNoDatabase(db) : what);
     default:
         break;
+    }
+    // Raised by one of the dialect's SQL functions, with its classic number.
+    if (int number = 0; primary == SQLITE_ERROR) {
+        std::string description;
+        if (sql::decodeFunctionError(msg, number, description)) return rt::Error(number, description, "engine");
     }
     if (startsWith(msg, "no such column: ")) return err::make(err::TooFewParameters, "1");
     if (startsWith(msg, "no such table: ")) {

@@ -1,6 +1,8 @@
 #include "runtime/Convert.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -328,6 +330,27 @@ double toDouble(const Variant& v, const Regional& r) {
     case VarType::Object: throw typeMismatchError();
     default: return numOf(v);
     }
+}
+
+double toCurrency(const Variant& v, const Regional& r) {
+    const double d = toDouble(v, r);
+    if (!std::isfinite(d)) throw overflowError();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", d * 10000.0);
+    const double scaled = std::nearbyint(std::strtod(buf, nullptr));   // ties to even
+    if (std::fabs(scaled) > 9223372036854775807.0) throw overflowError();
+    return scaled / 10000.0;
+}
+
+double toSingle(const Variant& v, const Regional& r) {
+    const double d = toDouble(v, r);
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) throw overflowError();
+    const float f = static_cast<float>(d);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double out = 0;
+    std::from_chars(buf, res.ptr, out);
+    return out;
 }
 
 std::int32_t toLong(const Variant& v, const Regional& r) {

@@ -38,11 +38,23 @@ bool in(const std::string& v, std::initializer_list<const char*> list) {
 Regional forLanguage(const std::string& lang, const std::string& terr) {
     const char* nbsp = " ";  // plain blank; parseNumber also takes U+00A0/U+202F
     if (lang == "de") {
-        if (in(terr, {"CH", "LI"})) return make(".", "'", "dd.MM.yyyy");
+        if (in(terr, {"CH", "LI"})) {
+            Regional r = Regional::german();
+            r.decimal = ".";
+            r.grouping = "'";
+            r.currencySymbol = "CHF";
+            return r;
+        }
         return Regional::german();
     }
     if (lang == "en") {
-        if (in(terr, {"GB", "IE", "AU", "NZ", "IN", "SG", "MT"})) return make(".", ",", "dd/MM/yyyy");
+        if (in(terr, {"GB", "IE", "AU", "NZ", "IN", "SG", "MT"})) {
+            Regional r = make(".", ",", "dd/MM/yyyy");
+            r.longDate = "dd mmmm yyyy";
+            r.longTime = "hh:nn:ss";
+            r.currencySymbol = terr == "GB" ? "\u00a3" : terr == "IE" || terr == "MT" ? "\u20ac" : "$";
+            return r;
+        }
         if (terr == "ZA") return make(".", ",", "yyyy/MM/dd");
         if (terr == "CA") return make(".", ",", "yyyy-MM-dd");
         return Regional::english();
@@ -86,7 +98,19 @@ const char* env(const char* name) {
 } // namespace
 
 Regional Regional::german() {
-    return make(",", ".", "dd.MM.yyyy");
+    Regional r = make(",", ".", "dd.MM.yyyy");
+    r.language = "de";
+    r.longDate = "dddd, d. mmmm yyyy";
+    r.longTime = "hh:nn:ss";
+    r.currencySymbol = "\u20ac";
+    r.currencyAfter = true;
+    return r;
+}
+
+std::string Regional::dateSeparator() const {
+    for (char c : shortDate)
+        if (c != 'd' && c != 'M' && c != 'y') return std::string(1, c);
+    return "/";
 }
 
 Regional Regional::english() {
@@ -114,6 +138,9 @@ Regional Regional::fromEnvironment() {
     const Regional dates = fromLocaleName(time ? time : "C");
     Regional r = num;
     r.shortDate = dates.shortDate;
+    r.language = dates.language;
+    r.longDate = dates.longDate;
+    r.longTime = dates.longTime;
     return r;
 }
 

@@ -271,6 +271,96 @@ std::string chrW(std::uint32_t code) {
     return out;
 }
 
+std::size_t instrRev(std::string_view haystack, std::string_view needle, std::size_t start, bool noCase) {
+    const auto h = noCase ? upperCodePoints(haystack) : toCodePoints(haystack);
+    const auto n = noCase ? upperCodePoints(needle) : toCodePoints(needle);
+    if (start == 0) start = h.size();
+    if (start > h.size()) return 0;
+    if (n.empty()) return start;
+    if (n.size() > start) return 0;
+    for (std::size_t i = start - n.size() + 1; i-- > 0;) {
+        std::size_t k = 0;
+        while (k < n.size() && h[i + k] == n[k]) ++k;
+        if (k == n.size()) return i + 1;
+    }
+    return 0;
+}
+
+std::string replace(std::string_view s, std::string_view find, std::string_view with, std::size_t start,
+                    long long count, bool noCase) {
+    if (start < 1 || count < -1) throw invalidCallError();
+    const std::string_view tail = s.substr(offsetOf(s, start - 1));
+    if (find.empty() || count == 0) return std::string(tail);
+    const auto cps = toCodePoints(tail);
+    auto h = cps;
+    auto n = toCodePoints(find);
+    if (noCase) {
+        for (auto& c : h) c = upperChar(c);
+        for (auto& c : n) c = upperChar(c);
+    }
+    std::string out;
+    out.reserve(tail.size());
+    std::size_t i = 0;
+    long long done = 0;
+    while (i < h.size()) {
+        if ((count < 0 || done < count) && i + n.size() <= h.size()) {
+            std::size_t k = 0;
+            while (k < n.size() && h[i + k] == n[k]) ++k;
+            if (k == n.size()) {
+                out += with;
+                i += n.size();
+                ++done;
+                continue;
+            }
+        }
+        append(out, cps[i++]);
+    }
+    return out;
+}
+
+std::string properCase(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool wordStart = true;
+    for (std::size_t i = 0; i < s.size();) {
+        const Decoded d = decodeAt(s, i);
+        if (d.cp >= 0x80 && d.size == 1) {
+            out.push_back(s[i]);
+        } else {
+            append(out, wordStart ? upperChar(d.cp) : lowerChar(d.cp));
+        }
+        wordStart = d.cp == ' ' || d.cp == '\t' || d.cp == '\n' || d.cp == '\r' || d.cp == 0 || d.cp == 0x0B ||
+                    d.cp == 0x0C;
+        i += d.size;
+    }
+    return out;
+}
+
+int compareBinary(std::string_view a, std::string_view b) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace {
+// Windows-1252 0x80..0x9F; 0 where the code page leaves the code unassigned.
+constexpr std::uint16_t kAnsi80[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E,
+    0x0178};
+} // namespace
+
+int ansiCode(std::uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kAnsi80[i] == cp || (kAnsi80[i] == 0 && cp == 0x80u + static_cast<std::uint32_t>(i))) return 0x80 + i;
+    return -1;
+}
+
+std::uint32_t fromAnsi(unsigned code) {
+    if (code >= 0x80 && code < 0xA0) return kAnsi80[code - 0x80] ? kAnsi80[code - 0x80] : code;
+    return code;
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::vector<std::uint32_t> toCodePoints(std::string_view s) {

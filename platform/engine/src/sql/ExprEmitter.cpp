@@ -74,6 +74,12 @@ Emitted make(std::string sql, FieldType t, bool logical = false, int size = 0) {
     return e;
 }
 
+// A value on its way into a text: dates in the regional short date form
+// (the other kinds are turned into text by the functions themselves).
+std::string asText(const Emitted& e) {
+    return e.type == FieldType::Date ? "jet_dtext(" + e.sql + ")" : e.sql;
+}
+
 [[noreturn]] void badExpression(const Expr& e) {
     // The message names the expression as the emitter sees it; the source
     // range is not kept past parsing, so the function name stands in.
@@ -107,6 +113,7 @@ Emitted ExprEmitter::emit(const Expr& e) {
         Emitted a = value(*e.args[0]);
         if (e.text == "+") return a;
         FieldType t = a.type == FieldType::Boolean || isTextType(a.type) ? FieldType::Double : a.type;
+        if (isTextType(a.type)) return make("jet_neg(" + a.sql + ")", t);   // read with the regional settings
         return make("(-" + a.sql + ")", t);
     }
     case Expr::Kind::Binary: return binary(e);
@@ -177,7 +184,7 @@ Emitted ExprEmitter::binary(const Expr& e) {
     if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=")
         return make("(" + a.sql + " " + op + " " + b.sql + (needsCollation(a, b) ? " COLLATE JETNOCASE)" : ")"),
                     FieldType::Boolean, true);
-    if (op == "&") return make("jet_concat(" + a.sql + ", " + b.sql + ")", FieldType::Memo);
+    if (op == "&") return make("jet_concat(" + asText(a) + ", " + asText(b) + ")", FieldType::Memo);
     auto numType = [&](FieldType x, FieldType y) {
         if (x == FieldType::Double || y == FieldType::Double || x == FieldType::Single || y == FieldType::Single ||
             isTextType(x) || isTextType(y))
@@ -192,9 +199,14 @@ Emitted ExprEmitter::binary(const Expr& e) {
                                                                      ? FieldType::Memo : FieldType::Double);
         return make("(" + a.sql + " + " + b.sql + ")", numType(a.type, b.type));
     }
+    // A text operand is read with the regional settings ('0,35' * 2).
+    const bool textOperand = isTextType(a.type) || isTextType(b.type);
+    if (op == "-" && textOperand && a.type != FieldType::Date && b.type != FieldType::Date)
+        return make("jet_sub(" + a.sql + ", " + b.sql + ")", FieldType::Double);
     if (op == "-") return make("(" + a.sql + " - " + b.sql + ")", numType(a.type, b.type));
+    if (op == "*" && textOperand) return make("jet_mul(" + a.sql + ", " + b.sql + ")", FieldType::Double);
     if (op == "*") return make("(" + a.sql + " * " + b.sql + ")", numType(a.type, b.type));
-    if (op == "/") return make("(CAST(" + a.sql + " AS REAL) / " + b.sql + ")", FieldType::Double);
+    if (op == "/") return make("jet_div(" + a.sql + ", " + b.sql + ")", FieldType::Double);
     if (op == "\\") return make("jet_idiv(" + a.sql + ", " + b.sql + ")", FieldType::Long);
     if (op == "mod") return make("jet_mod(" + a.sql + ", " + b.sql + ")", FieldType::Long);
     if (op == "^") return make("jet_pow(" + a.sql + ", " + b.sql + ")", FieldType::Double);
@@ -231,6 +243,24 @@ Emitted ExprEmitter::call(const Expr& e) {
         {"INSTR", "jet_instr", 2, 3, FieldType::Long},
         {"VAL", "jet_val", 1, 1, FieldType::Double},
         {"CSTR", "jet_cstr", 1, 1, FieldType::Text},
+        {"FORMAT", "jet_format", 1, 2, FieldType::Text},
+        {"STR", "jet_str", 1, 1, FieldType::Text},
+        {"SPACE", "jet_space", 1, 1, FieldType::Text},
+        {"STRING", "jet_string", 2, 2, FieldType::Text},
+        {"REPLACE", "jet_replace", 3, 6, FieldType::Memo},
+        {"STRCONV", "jet_strconv", 2, 3, FieldType::Text},
+        {"STRCOMP", "jet_strcomp", 2, 3, FieldType::Integer},
+        {"INSTRREV", "jet_instrrev", 2, 4, FieldType::Long},
+        {"CHR", "jet_chr", 1, 1, FieldType::Text},
+        {"CHRW", "jet_chrw", 1, 1, FieldType::Text},
+        {"ASC", "jet_asc", 1, 1, FieldType::Integer},
+        {"ASCW", "jet_ascw", 1, 1, FieldType::Long},
+        {"SGN", "jet_sgn", 1, 1, FieldType::Integer},
+        {"SQR", "jet_sqr", 1, 1, FieldType::Double},
+        {"CBOOL", "jet_cbool", 1, 1, FieldType::Boolean},
+        {"CCUR", "jet_ccur", 1, 1, FieldType::Currency},
+        {"CSNG", "jet_csng", 1, 1, FieldType::Single},
+        {"ISNUMERIC", "jet_isnumeric", 1, 1, FieldType::Boolean},
         {"CLNG", "jet_clng", 1, 1, FieldType::Long},
         {"CINT", "jet_cint", 1, 1, FieldType::Integer},
         {"CDBL", "jet_cdbl", 1, 1, FieldType::Double},
@@ -244,6 +274,7 @@ Emitted ExprEmitter::call(const Expr& e) {
     for (const Simple& s : simple) {
         if (f != s.name) continue;
         argCount(s.lo, s.hi);
+        if (f == "CSTR") return make("jet_cstr(" + asText(value(*e.args[0])) + ")", FieldType::Text, false, 255);
         Emitted r = make(std::string(s.sqlName) + "(" + args() + ")", s.type);
         if (f == "ABS" || f == "INT" || f == "FIX") r.type = value(*e.args[0]).type;
         if (r.type == FieldType::Text) r.size = 255;
@@ -265,6 +296,31 @@ Emitted ExprEmitter::call(const Expr& e) {
         std::string c = condition(*e.args[0]);
         Emitted a = value(*e.args[1]), b = value(*e.args[2]);
         return make("(CASE WHEN " + c + " THEN " + a.sql + " ELSE " + b.sql + " END)", a.type, false, a.size);
+    }
+    if (f == "SWITCH") {
+        // Switch(condition1, value1, ...): the value of the first true
+        // condition; Null when none is.
+        if (n < 2 || n % 2 != 0) throw sqlError(code::SyntaxExpression, e.text + "(...)");
+        std::string sql = "(CASE";
+        Emitted first;
+        for (std::size_t i = 0; i < n; i += 2) {
+            Emitted v = value(*e.args[i + 1]);
+            if (i == 0) first = v;
+            sql += " WHEN " + condition(*e.args[i]) + " THEN " + v.sql;
+        }
+        return make(sql + " END)", first.type, false, first.size);
+    }
+    if (f == "CHOOSE") {
+        // Choose(index, value1, ...): Null when the index is out of range.
+        argCount(2, 255);
+        std::string sql = "(CASE jet_choose_index(" + value(*e.args[0]).sql + ")";
+        Emitted first;
+        for (std::size_t i = 1; i < n; ++i) {
+            Emitted v = value(*e.args[i]);
+            if (i == 1) first = v;
+            sql += " WHEN " + std::to_string(i) + " THEN " + v.sql;
+        }
+        return make(sql + " END)", first.type, false, first.size);
     }
     if (f == "ISNULL") {
         argCount(1, 1);

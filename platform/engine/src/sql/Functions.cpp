@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 #include <string>
 
 #include "runtime/Convert.h"
+#include "sql/FunctionSupport.h"
 #include "runtime/Text.h"
 #include "sql/Like.h"
 #include "sql/Translator.h"
@@ -38,134 +40,101 @@ int jetNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
                                    std::string_view(reinterpret_cast<const char*>(b + i), static_cast<std::size_t>(n2 - i)));
 }
 
-// ---- helpers ---------------------------------------------------------------
-
-// A value as the dialect turns it into text: whole doubles without ".0".
-std::string textOf(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: {
-        double d = sqlite3_value_double(v);
-        char buf[40];
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
-            std::snprintf(buf, sizeof buf, "%.0f", d);
-        } else {
-            std::snprintf(buf, sizeof buf, "%.15g", d);
-        }
-        return buf;
-    }
-    case SQLITE_NULL: return {};
-    default: {
-        const unsigned char* t = sqlite3_value_text(v);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
-                 : std::string();
-    }
-    }
-}
-
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
-
-void resultText(sqlite3_context* ctx, const std::string& s) {
-    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
-// A number argument; false (and an error result) when it is no number.
-bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double& out) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: out = static_cast<double>(sqlite3_value_int64(v)); return true;
-    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
-    default: {
-        auto parsed = rt::parseNumber(textOf(v), rt::Regional{});
-        if (!parsed) {
-            sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
-            return false;
-        }
-        out = *parsed;
-        return true;
-    }
-    }
-}
-
-// Count argument of Left / Right / Mid: whole, not negative.
-bool countArg(sqlite3_context* ctx, sqlite3_value* v, std::size_t& out, bool allowZero = true) {
-    double d = 0;
-    if (!numberArg(ctx, v, d)) return false;
-    d = std::nearbyint(d);
-    if (!(d >= (allowZero ? 0 : 1)) || d > 2147483647.0) {
-        sqlite3_result_error(ctx, "Invalid procedure call or argument", -1);
-        return false;
-    }
-    out = static_cast<std::size_t>(d);
-    return true;
-}
-
-double roundHalfEven(double d) { return std::nearbyint(d); }   // default rounding mode: to nearest, ties even
-
 // ---- text functions ----------------------------------------------------------
 
+using fn::CriteriaMismatch;
+using fn::anyNull;
+using fn::isNull;
+using fn::resultText;
+
 void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    if (isNull(argv[0]) && isNull(argv[1])) {
         sqlite3_result_null(ctx);   // Null & Null is Null; one Null counts as ""
         return;
     }
-    resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
+    resultText(ctx, fn::text(ctx, argv[0]) + fn::text(ctx, argv[1]));
+}
+
+// A date (stored as ISO text or as a serial) as text: the regional short
+// date, with the time when it is not midnight.
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const rt::Regional& r = fn::regional(ctx);
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: resultText(ctx, rt::textOf(rt::Variant::date(sqlite3_value_double(argv[0])), r)); return;
+    default: {
+        const std::string t = fn::text(ctx, argv[0]);
+        if (auto d = rt::parseDate(t, r)) resultText(ctx, rt::textOf(rt::Variant::date(*d), r));
+        else resultText(ctx, t);
+    }
+    }
 }
 
 void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
+        resultText(ctx, fn::text(ctx, argv[0]) + fn::text(ctx, argv[1]));
         return;
     }
-    double a = 0, b = 0;
-    if (!numberArg(ctx, argv[0], a) || !numberArg(ctx, argv[1], b)) return;
-    sqlite3_result_double(ctx, a + b);
+    sqlite3_result_double(ctx, fn::number(ctx, argv[0], CriteriaMismatch) + fn::number(ctx, argv[1], CriteriaMismatch));
+}
+
+// - and * with a text operand (read with the regional settings).
+template <char Op>
+void fnArith(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    const double a = fn::number(ctx, argv[0], CriteriaMismatch);
+    if (Op == 'n') { sqlite3_result_double(ctx, -a); return; }
+    const double b = fn::number(ctx, argv[1], CriteriaMismatch);
+    sqlite3_result_double(ctx, Op == '*' ? a * b : a - b);
+}
+
+void fnDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    const double a = fn::number(ctx, argv[0], CriteriaMismatch), b = fn::number(ctx, argv[1], CriteriaMismatch);
+    if (b == 0) fn::raise(fn::DivisionByZero);   // 0 / 0 too
+    const double q = a / b;
+    if (!std::isfinite(q)) fn::raise(fn::Overflow);
+    sqlite3_result_double(ctx, q);
 }
 
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int(ctx, likeMatch(textOf(argv[0]), textOf(argv[1])) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(fn::text(ctx, argv[0]), fn::text(ctx, argv[1])) ? 1 : 0);
 }
 
 void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::text::len(textOf(argv[0]))));
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::text::len(fn::text(ctx, argv[0]))));
+}
+
+// Count argument of Left / Right / Mid: whole, not negative.
+std::size_t countArg(sqlite3_context* ctx, sqlite3_value* v, long long lo = 0) {
+    return static_cast<std::size_t>(fn::whole(fn::number(ctx, v), lo, 2147483647LL));
 }
 
 void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    std::size_t n = 0;
-    if (!countArg(ctx, argv[1], n)) return;
-    resultText(ctx, rt::text::left(textOf(argv[0]), n));
+    resultText(ctx, rt::text::left(fn::text(ctx, argv[0]), countArg(ctx, argv[1])));
 }
 
 void fnRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    std::size_t n = 0;
-    if (!countArg(ctx, argv[1], n)) return;
-    resultText(ctx, rt::text::right(textOf(argv[0]), n));
+    resultText(ctx, rt::text::right(fn::text(ctx, argv[0]), countArg(ctx, argv[1])));
 }
 
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    std::size_t start = 0, n = 0;
-    if (!countArg(ctx, argv[1], start, false)) return;
-    if (argc == 3) {
-        if (!countArg(ctx, argv[2], n)) return;
-        resultText(ctx, rt::text::mid(textOf(argv[0]), start, n));
-    } else {
-        resultText(ctx, rt::text::mid(textOf(argv[0]), start));
-    }
+    const std::size_t start = countArg(ctx, argv[1], 1);
+    if (argc == 3) resultText(ctx, rt::text::mid(fn::text(ctx, argv[0]), start, countArg(ctx, argv[2])));
+    else resultText(ctx, rt::text::mid(fn::text(ctx, argv[0]), start));
 }
 
 template <std::string (*F)(std::string_view)>
 void fnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    resultText(ctx, F(textOf(argv[0])));
+    resultText(ctx, F(fn::text(ctx, argv[0])));
 }
 
 void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -173,53 +142,40 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::size_t start = 1;
     int first = 0;
     if (argc == 3) {
-        if (!countArg(ctx, argv[0], start, false)) return;
+        start = countArg(ctx, argv[0], 1);
         first = 1;
     }
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(
-                                  rt::text::instrNoCase(start, textOf(argv[first]), textOf(argv[first + 1]))));
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::text::instrNoCase(start, fn::text(ctx, argv[first]),
+                                                                               fn::text(ctx, argv[first + 1]))));
 }
 
+// Val knows only "." as decimal separator, whatever the settings.
 void fnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_double(ctx, rt::val(textOf(argv[0])));
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) { sqlite3_result_double(ctx, fn::number(ctx, argv[0])); return; }
+    sqlite3_result_double(ctx, rt::val(fn::text(ctx, argv[0])));
 }
 
 void fnCStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_error(ctx, "Invalid use of Null", -1); return; }
-    resultText(ctx, textOf(argv[0]));
+    if (anyNull(argc, argv)) fn::raise(fn::InvalidUseOfNull);
+    resultText(ctx, fn::text(ctx, argv[0]));
 }
 
 template <long long Lo, long long Hi>
-void fnCInteger(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_error(ctx, "Invalid use of Null", -1); return; }
-    double d = 0;
-    if (!numberArg(ctx, argv[0], d)) return;
-    d = roundHalfEven(d);
-    if (!(d >= static_cast<double>(Lo) && d <= static_cast<double>(Hi))) { sqlite3_result_error(ctx, "Overflow", -1); return; }
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+void fnCInteger(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_int64(ctx, fn::whole(fn::number(ctx, argv[0]), Lo, Hi, fn::Overflow));
 }
 
-void fnCDbl(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_error(ctx, "Invalid use of Null", -1); return; }
-    double d = 0;
-    if (!numberArg(ctx, argv[0], d)) return;
-    sqlite3_result_double(ctx, d);
-}
+void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_double(ctx, fn::number(ctx, argv[0])); }
 
 // Int / Fix / Round: integers stay as they are.
 template <int Mode>
 void fnRounding(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
     double places = 0;
-    if (argc == 2) {
-        if (!numberArg(ctx, argv[1], places)) return;
-        places = std::nearbyint(places);
-        if (places < 0 || places > 15) { sqlite3_result_error(ctx, "Invalid procedure call or argument", -1); return; }
-    }
+    if (argc == 2) places = static_cast<double>(fn::whole(fn::number(ctx, argv[1]), 0, 15));
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) { sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return; }
-    double d = 0;
-    if (!numberArg(ctx, argv[0], d)) return;
+    double d = fn::number(ctx, argv[0]);
     if (Mode == 0) d = std::floor(d);
     else if (Mode == 1) d = std::trunc(d);
     else {
@@ -229,17 +185,14 @@ void fnRounding(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, d);
 }
 
-// Reads the two operands of an integer operator (\ and Mod): rounded halves
-// to even, non-zero divisor, within 64 bits. False after setting the result
-// (Null, or an error) when the operator cannot be applied.
+// The two operands of an integer operator (\ and Mod): rounded halves to
+// even, non-zero divisor, within 64 bits. False after a Null result.
 bool integerOperands(sqlite3_context* ctx, int argc, sqlite3_value** argv, sqlite3_int64& x, sqlite3_int64& y) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return false; }
-    double a = 0, b = 0;
-    if (!numberArg(ctx, argv[0], a) || !numberArg(ctx, argv[1], b)) return false;
-    a = roundHalfEven(a);
-    b = roundHalfEven(b);
-    if (b == 0) { sqlite3_result_error(ctx, "Division by zero", -1); return false; }
-    if (std::fabs(a) > 9.2e18 || std::fabs(b) > 9.2e18) { sqlite3_result_error(ctx, "Overflow", -1); return false; }
+    const double a = std::nearbyint(fn::number(ctx, argv[0], CriteriaMismatch));
+    const double b = std::nearbyint(fn::number(ctx, argv[1], CriteriaMismatch));
+    if (b == 0) fn::raise(fn::DivisionByZero);
+    if (std::fabs(a) > 9.2e18 || std::fabs(b) > 9.2e18) fn::raise(fn::Overflow);
     x = static_cast<sqlite3_int64>(a);
     y = static_cast<sqlite3_int64>(b);
     return true;
@@ -260,10 +213,8 @@ void fnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void fnPow(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    double a = 0, b = 0;
-    if (!numberArg(ctx, argv[0], a) || !numberArg(ctx, argv[1], b)) return;
-    double r = std::pow(a, b);
-    if (!std::isfinite(r)) { sqlite3_result_error(ctx, "Invalid procedure call or argument", -1); return; }
+    const double r = std::pow(fn::number(ctx, argv[0], CriteriaMismatch), fn::number(ctx, argv[1], CriteriaMismatch));
+    if (!std::isfinite(r)) fn::raise(fn::InvalidCall);
     sqlite3_result_double(ctx, r);
 }
 
@@ -304,58 +255,160 @@ void aggFinal(sqlite3_context* ctx) {
     st->value = nullptr;
 }
 
-struct Fn {
-    const char* name;
-    int args;
-    void (*f)(sqlite3_context*, int, sqlite3_value**);
-    bool deterministic;
-};
+// Owner of the settings: a function nothing calls, whose destructor frees
+// them when the connection closes (or the functions are registered again).
+void fnSettings(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
+void freeSettings(void* p) { delete static_cast<fn::Settings*>(p); }
 
 } // namespace
 
-void registerFunctions(sqlite3* db) {
+namespace fn {
+
+[[noreturn]] void raise(int number) {
+    switch (number) {
+    case InvalidCall: throw rt::invalidCallError();
+    case Overflow: throw rt::overflowError();
+    case DivisionByZero: throw rt::Error(DivisionByZero, "Division by zero");
+    case TypeMismatch: throw rt::typeMismatchError();
+    case InvalidUseOfNull: throw rt::invalidUseOfNullError();
+    case CriteriaMismatch: throw rt::Error(CriteriaMismatch, "Data type mismatch in criteria expression.");
+    default: throw rt::Error(number, "Error " + std::to_string(number));
+    }
+}
+
+std::string text(sqlite3_context* ctx, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return rt::numberToText(sqlite3_value_double(v), regional(ctx));
+    case SQLITE_NULL: return {};
+    default: {
+        const unsigned char* t = sqlite3_value_text(v);
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                 : std::string();
+    }
+    }
+}
+
+double number(sqlite3_context* ctx, sqlite3_value* v, int mismatch) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: raise(InvalidUseOfNull);
+    default: {
+        if (auto parsed = rt::parseNumber(text(ctx, v), regional(ctx))) return *parsed;
+        raise(mismatch);
+    }
+    }
+}
+
+rt::Variant variant(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return rt::Variant::null();
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        if (i >= INT32_MIN && i <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(i));
+        return rt::Variant(static_cast<double>(i));
+    }
+    case SQLITE_FLOAT: return rt::Variant(sqlite3_value_double(v));
+    default: {
+        const unsigned char* t = sqlite3_value_text(v);
+        return rt::Variant(t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                             : std::string());
+    }
+    }
+}
+
+long long whole(double d, long long lo, long long hi, int below) {
+    d = std::nearbyint(d);
+    if (std::isnan(d) || d > static_cast<double>(hi)) raise(Overflow);
+    if (d < static_cast<double>(lo)) raise(below);
+    return static_cast<long long>(d);
+}
+
+void fail(sqlite3_context* ctx, int number, const std::string& description) {
+    const std::string msg = encodeFunctionError(number, description);
+    sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
+}
+
+void registerEntries(sqlite3* db, const Entry* begin, const Entry* end, Settings* settings) {
+    for (const Entry* f = begin; f != end; ++f)
+        sqlite3_create_function_v2(db, f->name, f->args, SQLITE_UTF8 | (f->deterministic ? SQLITE_DETERMINISTIC : 0),
+                                   settings, f->f, nullptr, nullptr, nullptr);
+}
+
+} // namespace fn
+
+std::string encodeFunctionError(int number, std::string_view description) {
+    return "jet error " + std::to_string(number) + ": " + std::string(description);
+}
+
+bool decodeFunctionError(std::string_view message, int& number, std::string& description) {
+    constexpr std::string_view prefix = "jet error ";
+    if (message.substr(0, prefix.size()) != prefix) return false;
+    const std::size_t colon = message.find(": ", prefix.size());
+    if (colon == std::string_view::npos || colon == prefix.size()) return false;
+    int n = 0;
+    for (std::size_t i = prefix.size(); i < colon; ++i) {
+        if (message[i] < '0' || message[i] > '9' || n > 100000) return false;
+        n = n * 10 + (message[i] - '0');
+    }
+    number = n;
+    description = std::string(message.substr(colon + 2));
+    return true;
+}
+
+void registerFunctions(sqlite3* db, const rt::Regional& regional) {
     // Every name is emitted in double quotes: an unknown one must stay an
     // error ("no such column"), never silently become a text constant.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, jetNoCase, nullptr);
-    static const Fn fns[] = {
-        {"jet_concat", 2, fnConcat, true},
-        {"jet_add", 2, fnAdd, true},
-        {"jet_like", 2, fnLike, true},
-        {"jet_len", 1, fnLen, true},
-        {"jet_left", 2, fnLeft, true},
-        {"jet_right", 2, fnRight, true},
-        {"jet_mid", 2, fnMid, true},
-        {"jet_mid", 3, fnMid, true},
-        {"jet_ucase", 1, fnText<rt::text::upper>, true},
-        {"jet_lcase", 1, fnText<rt::text::lower>, true},
-        {"jet_trim", 1, fnText<rt::text::trim>, true},
-        {"jet_ltrim", 1, fnText<rt::text::ltrim>, true},
-        {"jet_rtrim", 1, fnText<rt::text::rtrim>, true},
-        {"jet_instr", 2, fnInstr, true},
-        {"jet_instr", 3, fnInstr, true},
-        {"jet_val", 1, fnVal, true},
-        {"jet_cstr", 1, fnCStr, true},
-        {"jet_clng", 1, fnCInteger<-2147483648LL, 2147483647LL>, true},
-        {"jet_cint", 1, fnCInteger<-32768LL, 32767LL>, true},
-        {"jet_cdbl", 1, fnCDbl, true},
-        {"jet_int", 1, fnRounding<0>, true},
-        {"jet_fix", 1, fnRounding<1>, true},
-        {"jet_round", 1, fnRounding<2>, true},
-        {"jet_round", 2, fnRounding<2>, true},
-        {"jet_idiv", 2, fnIDiv, true},
-        {"jet_mod", 2, fnMod, true},
-        {"jet_pow", 2, fnPow, true},
-        {"jet_now", 0, fnNow, false},
-        {"jet_date", 0, fnDate, false},
+    using fn::guarded;
+    static const fn::Entry fns[] = {
+        {"jet_concat", 2, guarded<fnConcat>, true},
+        {"jet_dtext", 1, guarded<fnDateText>, true},
+        {"jet_add", 2, guarded<fnAdd>, true},
+        {"jet_sub", 2, guarded<fnArith<'-'>>, true},
+        {"jet_mul", 2, guarded<fnArith<'*'>>, true},
+        {"jet_neg", 1, guarded<fnArith<'n'>>, true},
+        {"jet_div", 2, guarded<fnDiv>, true},
+        {"jet_like", 2, guarded<fnLike>, true},
+        {"jet_len", 1, guarded<fnLen>, true},
+        {"jet_left", 2, guarded<fnLeft>, true},
+        {"jet_right", 2, guarded<fnRight>, true},
+        {"jet_mid", 2, guarded<fnMid>, true},
+        {"jet_mid", 3, guarded<fnMid>, true},
+        {"jet_ucase", 1, guarded<fnText<rt::text::upper>>, true},
+        {"jet_lcase", 1, guarded<fnText<rt::text::lower>>, true},
+        {"jet_trim", 1, guarded<fnText<rt::text::trim>>, true},
+        {"jet_ltrim", 1, guarded<fnText<rt::text::ltrim>>, true},
+        {"jet_rtrim", 1, guarded<fnText<rt::text::rtrim>>, true},
+        {"jet_instr", 2, guarded<fnInstr>, true},
+        {"jet_instr", 3, guarded<fnInstr>, true},
+        {"jet_val", 1, guarded<fnVal>, true},
+        {"jet_cstr", 1, guarded<fnCStr>, true},
+        {"jet_clng", 1, guarded<fnCInteger<-2147483648LL, 2147483647LL>>, true},
+        {"jet_cint", 1, guarded<fnCInteger<-32768LL, 32767LL>>, true},
+        {"jet_cdbl", 1, guarded<fnCDbl>, true},
+        {"jet_int", 1, guarded<fnRounding<0>>, true},
+        {"jet_fix", 1, guarded<fnRounding<1>>, true},
+        {"jet_round", 1, guarded<fnRounding<2>>, true},
+        {"jet_round", 2, guarded<fnRounding<2>>, true},
+        {"jet_idiv", 2, guarded<fnIDiv>, true},
+        {"jet_mod", 2, guarded<fnMod>, true},
+        {"jet_pow", 2, guarded<fnPow>, true},
+        {"jet_now", 0, guarded<fnNow>, false},
+        {"jet_date", 0, guarded<fnDate>, false},
     };
-    for (const Fn& f : fns)
-        sqlite3_create_function_v2(db, f.name, f.args,
-                                   SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.f,
-                                   nullptr, nullptr, nullptr);
+    auto* settings = new fn::Settings{regional};
+    fn::registerEntries(db, std::begin(fns), std::end(fns), settings);
+    fn::registerStringFunctions(db, settings);
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, aggStep<false>, aggFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, aggStep<true>, aggFinal, nullptr);
+    // Last, so that functions registered before on this connection (and
+    // still using the old settings) are replaced before those are freed.
+    sqlite3_create_function_v2(db, "jet_settings", 0, SQLITE_UTF8, settings, fnSettings, nullptr, nullptr,
+                               freeSettings);
 }
 
 // ---- connect strings -------------------------------------------------------

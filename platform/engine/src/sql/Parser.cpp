@@ -365,7 +365,7 @@ ExprPtr Parser::parsePrimary() {
                 finish(*e);
                 return e;
             }
-            bool callable = peek().isOp("(") && (u == "LEFT" || u == "RIGHT");
+            bool callable = peek().isOp("(") && (u == "LEFT" || u == "RIGHT" || u == "ASC");
             if (isReserved(u) && !callable) throw SyntaxFail{};
             if (peek().isOp("(")) {
                 auto e = makeNode(Expr::Kind::Call, startIdx);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/Types.h"
+#include "runtime/Regional.h"
 
 struct sqlite3;
 
@@ -174,11 +175,19 @@ ColumnInfo describeColumn(std::string_view name, std::string_view declaredType,
                           bool isIntegerPrimaryKey, bool notNull);
 
 // Registers the collation JETNOCASE and the functions the translated SQL
-// uses (jet_like, jet_concat, jet_add, jet_idiv, jet_mod, jet_pow, jet_len,
-// jet_left, ..., aggregates jet_first / jet_last) on a connection, and turns
-// off SQLite's reading of an unknown "name" as a text constant (so an
-// unknown name stays "no such column").
-void registerFunctions(sqlite3* db);
+// uses (jet_like, jet_concat, jet_add, jet_div, jet_idiv, jet_mod, jet_pow,
+// jet_len, jet_left, jet_format, ..., aggregates jet_first / jet_last) on a
+// connection, and turns off SQLite's reading of an unknown "name" as a text
+// constant (so an unknown name stays "no such column"). The functions
+// convert between numbers and texts under `regional` (a copy is kept with
+// the connection's functions).
+void registerFunctions(sqlite3* db, const rt::Regional& regional = rt::Regional{});
+
+// An error raised inside one of these functions reaches the caller of
+// sqlite3_step as SQLITE_ERROR with the message "jet error <n>: <text>";
+// decodeFunctionError() gives back the classic number and description.
+std::string encodeFunctionError(int number, std::string_view description);
+bool decodeFunctionError(std::string_view message, int& number, std::string& description);
 
 // Parses "... ;pwd=secret;DATABASE=C:\x\be.mdb" into its parts (keys ignoring case).
 struct ConnectString {

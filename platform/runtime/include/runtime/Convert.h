@@ -26,6 +26,15 @@ std::int16_t toInteger(const Variant& v, const Regional& r);
 double toDouble(const Variant& v, const Regional& r);
 bool toBool(const Variant& v, const Regional& r);
 
+// CCur: rounded to 4 decimals, halves to the even neighbour (on the value's
+// 15 significant digits, so 0.00015 is a half); error 6 beyond
+// +-922337203685477.5807.
+double toCurrency(const Variant& v, const Regional& r);
+// CSng: rounded to single precision and returned as the double of the
+// float's shortest decimal form (CSng(0.1) is 0.1, not 0.100000001490116);
+// error 6 beyond the Single range.
+double toSingle(const Variant& v, const Regional& r);
+
 // Round half to even and check the range; error 6 on overflow or NaN.
 std::int32_t roundToLong(double d);
 std::int16_t roundToInteger(double d);

@@ -15,6 +15,19 @@ struct Regional {
     // does; toBool() reads these texts and the English ones.
     std::string trueText = "True";
     std::string falseText = "False";
+    // What Format() needs besides: the language of month and day names
+    // ("de" German, anything else English), the long date and long time in
+    // Format's own codes (d, dddd, m, mmmm, yyyy, h, hh, nn, ss, AM/PM), and
+    // the currency symbol with its place ("1.234,50 €" / "$1,234.50").
+    std::string language = "en";
+    std::string longDate = "dddd, mmmm d, yyyy";
+    std::string longTime = "h:nn:ss AM/PM";
+    std::string currencySymbol = "$";
+    bool currencyAfter = false;
+
+    // The date separator of the short date form ("/" in a Format() date
+    // stands for it): its first character that is no d, M or y.
+    std::string dateSeparator() const;
 
     // German (decimal comma, "." grouping, dd.MM.yyyy) and English (US) settings.
     static Regional german();

@@ -28,6 +28,32 @@ std::size_t instrNoCase(std::size_t start, std::string_view haystack, std::strin
 // InStr with exact (binary) comparison.
 std::size_t instr(std::size_t start, std::string_view haystack, std::string_view needle);
 
+// InStrRev(haystack, needle, start): the last occurrence that lies wholly
+// within the first `start` characters (start 0 = the whole text); 0 when not
+// found or start is beyond the end; an empty needle gives start (the
+// length for start 0).
+std::size_t instrRev(std::string_view haystack, std::string_view needle, std::size_t start, bool noCase);
+
+// Replace(s, find, with, start, count): the text from character `start` on,
+// with at most `count` occurrences (-1 all) of find replaced, left to right.
+// An empty find leaves the text as it is. start < 1 or count < -1 raise 5.
+std::string replace(std::string_view s, std::string_view find, std::string_view with, std::size_t start = 1,
+                    long long count = -1, bool noCase = false);
+
+// StrConv(s, vbProperCase): the first letter of every word upper case, the
+// rest lower case; words are separated by blanks, tabs, line breaks and NUL.
+std::string properCase(std::string_view s);
+
+// StrComp: -1, 0, 1. Binary compares code points (UTF-8 byte order).
+int compareBinary(std::string_view a, std::string_view b);
+
+// Asc / Chr: the character's code in the ANSI code page (Windows-1252).
+// ansiCode() gives -1 for a character that code page lacks; fromAnsi()
+// takes 0..255 back (the five codes 1252 leaves unassigned map to the C1
+// control characters of the same number, as the system's conversion does).
+int ansiCode(std::uint32_t cp);
+std::uint32_t fromAnsi(unsigned code);
+
 // Case-insensitive equality and ordering (upper() of both sides).
 bool equalsNoCase(std::string_view a, std::string_view b);
 int compareNoCase(std::string_view a, std::string_view b);   // <0, 0, >0
