@@ -1,10 +1,15 @@
-// Figures of the engine layer, each beside a baseline measured in the same
-// run, printed as ratios:
+// Figures of the engine layer, each beside a baseline of plain SQLite
+// written as a careful programmer would (one open connection, statements
+// prepared once), measured in the same run with the two sides taking turns,
+// kRounds rounds each; printed are the medians, their ratio and the spread
+// of the per-round ratios:
 //   (a) reading every value of a 10,000 x 50 text dynaset vs the same SELECT
-//       through the SQLite API;
-//   (b) FindFirst "MessID = n" for every n of a 1,000-row dynaset vs a loop
-//       over the same values in memory;
-//   (c) 1,000 Edit/Update of one row vs 1,000 UPDATE statements.
+//       stepped through the SQLite API;
+//   (b) FindFirst "MessID = n" for every n of a 1,000-row dynaset vs a
+//       prepared SELECT over an index on MessID;
+//   (c) 1,000 Edit/Update of one row vs 1,000 runs of a prepared UPDATE;
+//   (d) opening and reading a recordset over a 10-row table 10,000 times vs
+//       stepping one prepared SELECT 10,000 times.
 // Usage: bench_engine [--read-only-figure] [folder]   (default: a new folder below /tmp)
 // --read-only-figure measures (a) alone (for profiling).
 #include <sqlite3.h>
@@ -26,14 +31,33 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-template <class F> double best(int runs, F f) {
-    double t = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto a = Clock::now();
-        f();
-        t = std::min(t, seconds(a, Clock::now()));
+template <class F> double timed(F f) {
+    auto a = Clock::now();
+    f();
+    return seconds(a, Clock::now());
+}
+
+constexpr int kRounds = 7;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The layer and the baseline in turns, kRounds times; prints one line.
+template <class L, class R>
+void figure(const char* name, const char* baseline, const char* target, L layer, R raw) {
+    std::vector<double> a, b, q;
+    for (int i = 0; i < kRounds; ++i) {
+        a.push_back(timed(layer));
+        b.push_back(timed(raw));
+        q.push_back(a.back() / b.back());
     }
-    return t;
+    std::sort(q.begin(), q.end());
+    std::printf("%s: layer %.4f s, %s %.4f s (medians of %d), ratio %.2f [rounds %.2f .. %.2f]%s%s\n", name,
+                median(a), baseline, median(b), kRounds, median(a) / median(b), q.front(), q.back(),
+                *target ? " " : "", target);
+    std::fflush(stdout);
 }
 
 void rawExec(sqlite3* db, const std::string& sql) {
@@ -104,8 +128,14 @@ int main(int argc, char** argv) {
         rawExec(raw, "COMMIT");
     }
 
-    // (a) reading a wide dynaset; layer and raw runs alternate so that load
-    // from other programs affects both alike; the best of five counts.
+    rawExec(raw, "CREATE TABLE Ten (ID INTEGER PRIMARY KEY, Name TEXT, Wert TEXT, Nr INTEGER)");
+    for (int n = 1; n <= 10; ++n)
+        rawExec(raw, "INSERT INTO Ten (Name, Wert, Nr) VALUES ('Name " + std::to_string(n) + "', 'W', " +
+                         std::to_string(n) + ")");
+    rawExec(raw, "CREATE INDEX MessRaw ON Mess (MessID)");   // the baseline's own index
+
+    std::printf("engine layer benchmark (%s)\n", path.c_str());
+    // (a) reading a wide dynaset.
     auto readLayer = [&] {
         auto rs = db->openRecordset("SELECT * FROM Wide");
         std::size_t n = 0;
@@ -117,72 +147,100 @@ int main(int argc, char** argv) {
         }
         g_sink = g_sink + n;
     };
+    sqlite3_stmt* wide = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT * FROM Wide", -1, &wide, nullptr);
     auto readRaw = [&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT * FROM Wide", -1, &st, nullptr);
         std::size_t n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (sqlite3_step(wide) == SQLITE_ROW) {
             for (int c = 0; c < kCols; ++c) {
-                std::string v(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                              std::size_t(sqlite3_column_bytes(st, c)));
+                std::string v(reinterpret_cast<const char*>(sqlite3_column_text(wide, c)),
+                              std::size_t(sqlite3_column_bytes(wide, c)));
                 n += v.size();
             }
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(wide);
         g_sink = g_sink + n;
     };
-    double layerA = 1e300, rawA = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        layerA = std::min(layerA, best(1, readLayer));
-        rawA = std::min(rawA, best(1, readRaw));
-    }
-
+    figure("(a) read 10,000 x 50 text dynaset", "raw SQLite", "(target <= 3)", readLayer, readRaw);
+    sqlite3_finalize(wide);
     if (onlyA) {
-        std::printf("(a) read 10,000 x 50 text dynaset: layer %.3f s, raw SQLite %.3f s, ratio %.2f (target <= 3)\n",
-                    layerA, rawA, layerA / rawA);
         sqlite3_close(raw);
         return 0;
     }
 
     // (b) FindFirst over 1,000 rows.
     auto mess = db->openRecordset("SELECT * FROM Mess");
-    double layerB = best(1, [&] {
-        for (int n = 1; n <= 1000; ++n) {
-            mess->findFirst("MessID = " + std::to_string(n));
-            if (mess->noMatch()) std::exit(2);
-        }
-    });
-    std::vector<int> ids(1000);
-    for (int i = 0; i < 1000; ++i) ids[std::size_t(i)] = i + 1;
-    double memB = best(3, [&] {
-        std::size_t hits = 0;
-        for (int n = 1; n <= 1000; ++n)
-            hits += std::size_t(std::find(ids.begin(), ids.end(), n) - ids.begin());
-        g_sink = g_sink + hits;
-    });
+    sqlite3_stmt* lookup = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rowid, MessID, Wert FROM Mess WHERE MessID = ?1", -1, &lookup, nullptr);
+    figure("(b) 1,000 x FindFirst \"MessID = n\" over 1,000 rows", "prepared indexed SELECT", "",
+           [&] {
+               for (int n = 1; n <= 1000; ++n) {
+                   mess->findFirst("MessID = " + std::to_string(n));
+                   if (mess->noMatch()) std::exit(2);
+               }
+           },
+           [&] {
+               std::size_t hits = 0;
+               for (int n = 1; n <= 1000; ++n) {
+                   sqlite3_bind_int(lookup, 1, n);
+                   if (sqlite3_step(lookup) == SQLITE_ROW) hits += std::size_t(sqlite3_column_int64(lookup, 0));
+                   sqlite3_reset(lookup);
+               }
+               g_sink = g_sink + hits;
+           });
+    sqlite3_finalize(lookup);
 
-    // (c) 1,000 Edit/Update of one row.
-    const int kEdits = 1000;
+    // (c) Edit/Update of one row; both sides commit every change (fsync).
+    const int kEdits = 200;
     auto counter = db->openRecordset("SELECT * FROM Zaehler WHERE ID = 1");
-    double layerC = best(1, [&] {
-        for (int i = 0; i < kEdits; ++i) {
-            counter->edit();
-            counter->field("LastID") = counter->value("LastID").longValue() + 1;
-            counter->update();
-        }
-    });
-    double rawC = best(1, [&] {
-        for (int i = 0; i < kEdits; ++i) rawExec(raw, "UPDATE Zaehler SET LastID = LastID + 1 WHERE ID = 1");
-    });
-    sqlite3_close(raw);
+    sqlite3_stmt* bump = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE Zaehler SET LastID = LastID + 1 WHERE ID = 1", -1, &bump, nullptr);
+    figure("(c) 200 x Edit/Update of one row", "prepared UPDATE", "",
+           [&] {
+               for (int i = 0; i < kEdits; ++i) {
+                   counter->edit();
+                   counter->field("LastID") = counter->value("LastID").longValue() + 1;
+                   counter->update();
+               }
+           },
+           [&] {
+               for (int i = 0; i < kEdits; ++i) {
+                   sqlite3_step(bump);
+                   sqlite3_reset(bump);
+               }
+           });
+    sqlite3_finalize(bump);
 
-    std::printf("engine layer benchmark (%s)\n", path.c_str());
-    std::printf("(a) read 10,000 x 50 text dynaset: layer %.3f s, raw SQLite %.3f s, ratio %.2f (target <= 3)\n",
-                layerA, rawA, layerA / rawA);
-    std::printf("(b) 1,000 x FindFirst over 1,000 rows: layer %.3f s, in-memory loop %.6f s, ratio %.0f\n", layerB,
-                memB, layerB / memB);
-    std::printf("    per FindFirst: %.1f us\n", layerB / 1000 * 1e6);
-    std::printf("(c) 1,000 x Edit/Update of one row: layer %.3f s, raw UPDATE %.3f s, ratio %.2f\n", layerC, rawC,
-                layerC / rawC);
+    // (d) many small recordsets.
+    const int kOpens = 10000;
+    sqlite3_stmt* ten = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT ID, Name, Wert, Nr FROM Ten", -1, &ten, nullptr);
+    figure("(d) 10,000 x open and read a 10-row table", "prepare-once/step", "(target <= 3)",
+           [&] {
+               std::size_t n = 0;
+               for (int i = 0; i < kOpens; ++i) {
+                   auto rs = db->openRecordset("SELECT * FROM Ten");
+                   auto& f = rs->fields();
+                   while (!rs->eof()) {
+                       n += f[1].value().stringValue().size() + std::size_t(f[3].value().longValue());
+                       rs->moveNext();
+                   }
+               }
+               g_sink = g_sink + n;
+           },
+           [&] {
+               std::size_t n = 0;
+               for (int i = 0; i < kOpens; ++i) {
+                   while (sqlite3_step(ten) == SQLITE_ROW) {
+                       std::string name(reinterpret_cast<const char*>(sqlite3_column_text(ten, 1)),
+                                        std::size_t(sqlite3_column_bytes(ten, 1)));
+                       n += name.size() + std::size_t(sqlite3_column_int(ten, 3));
+                   }
+                   sqlite3_reset(ten);
+               }
+               g_sink = g_sink + n;
+           });
+    sqlite3_finalize(ten);
+    sqlite3_close(raw);
     return 0;
 }

@@ -27,11 +27,13 @@ void Catalog::revalidate() {
     conn_.checkOpen();
     std::uint64_t schema = 0;
     for (const auto& s : conn_.schemas()) {
-        Stmt st(conn_.db, "PRAGMA " + quoteName(s) + ".schema_version");
+        Stmt st(*conn_.statements, "PRAGMA " + quoteName(s) + ".schema_version");
         if (st.step()) schema = schema * 1000003u + std::uint64_t(st.int64(0));
     }
     std::uint64_t data = conn_.externalVersion();
-    std::uint64_t own = conn_.ownVersion();
+    // This connection's writes change names only when they reach the
+    // catalog tables (the connection counts those).
+    std::uint64_t own = conn_.catalogWrites + conn_.rollbackEpoch * 1000003u;
     if (schema != schemaStamp_) {
         invalidate();
     } else if (data != dataStamp_ || own != ownStamp_) {
@@ -50,7 +52,7 @@ void Catalog::load() {
     entries_.clear();
     order_.clear();
     {
-        Stmt st(conn_.db, "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') "
+        Stmt st(*conn_.statements, "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') "
                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
         while (st.step()) {
             Entry e;
@@ -62,7 +64,7 @@ void Catalog::load() {
     }
     auto hasTable = [&](const char* name) { return entries_.count(key(name)) > 0; };
     if (hasTable("MSysLinks")) {
-        Stmt st(conn_.db, "SELECT Name, Connect, SourceTable FROM MSysLinks ORDER BY _RowKey");
+        Stmt st(*conn_.statements, "SELECT Name, Connect, SourceTable FROM MSysLinks ORDER BY _RowKey");
         while (st.step()) {
             Entry e;
             e.kind = Kind::Link;
@@ -76,7 +78,7 @@ void Catalog::load() {
         }
     }
     if (hasTable("MSysQueries")) {
-        Stmt st(conn_.db, "SELECT Name, SQL FROM MSysQueries ORDER BY _RowKey");
+        Stmt st(*conn_.statements, "SELECT Name, SQL FROM MSysQueries ORDER BY _RowKey");
         while (st.step()) {
             Entry e;
             e.kind = Kind::Query;

@@ -49,6 +49,7 @@ void Connection::close() {
         if (auto rs = w.lock()) rs->releaseStatements();
     rowSets.clear();
     versionStmts.clear();
+    if (statements) statements->clear(true);
     txLocks.clear();
     if (recordLocks) recordLocks->releaseAll();
     for (auto& [schema, token] : attachTokens) *token = false;
@@ -470,7 +471,14 @@ int busyHandler(void* arg, int count) {
     return 1;
 }
 
+// Counts this connection's writes into the catalog tables that hold names.
+void catalogWriteHook(void* arg, int, const char*, const char* table, sqlite3_int64) {
+    if (rt::text::equalsNoCase(table, "MSysQueries") || rt::text::equalsNoCase(table, "MSysLinks"))
+        ++static_cast<Connection*>(arg)->catalogWrites;
+}
+
 void configure(Connection& c) {
+    sqlite3_update_hook(c.db, catalogWriteHook, &c);
     sqlite3_extended_result_codes(c.db, 1);
     c.busySeed = std::uint32_t(::getpid()) ^ std::uint32_t(nowUs());
     sqlite3_busy_handler(c.db, busyHandler, &c);
@@ -498,6 +506,7 @@ std::shared_ptr<Connection> newConnection(const std::string& given, const std::s
     }
     c->db = db;
     c->recordLocks = std::make_unique<detail::RecordLocks>(db);
+    c->statements = std::make_unique<detail::StatementCache>(db);
     configure(*c);
     return c;
 }

@@ -52,7 +52,12 @@ struct Connection {
     rt::Regional regional;
     Workspace* workspace = nullptr;   // cleared when the workspace ends
     std::unique_ptr<detail::Catalog> catalog;
+    // Statements prepared once and reused (opening recordsets, the catalog).
+    std::unique_ptr<detail::StatementCache> statements;
     std::vector<LinkInfo> links;
+    // Rows this connection wrote into MSysQueries / MSysLinks (the catalog
+    // reads its names again when it changes).
+    std::uint64_t catalogWrites = 0;
     // Bumped by every rollback: cached values may be stale afterwards.
     std::uint64_t rollbackEpoch = 0;
     // Start of the current wait for a lock held by another connection

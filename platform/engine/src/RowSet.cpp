@@ -125,7 +125,7 @@ void RowSet::load() {
         ownStamp = conn->ownVersion();
         externalStamp = conn->externalVersion();
     }
-    Stmt st(conn->db, selectSql);
+    Stmt st(*conn->statements, selectSql);
     for (std::size_t i = 0; i < params.size(); ++i) bindVariant(st.get(), int(i + 1), params[i]);
     const std::size_t nc = cols.size();
     std::vector<bool> typed(nc);

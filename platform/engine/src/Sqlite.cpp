@@ -119,16 +119,65 @@ Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
     }
 }
 
-Stmt::~Stmt() { sqlite3_finalize(st_); }
+Stmt::Stmt(StatementCache& cache, std::string_view sql) : db_(cache.db()), st_(cache.take(sql)), home_(&cache) {}
+
+void Stmt::release() {
+    if (home_ && st_) home_->giveBack(st_);
+    else sqlite3_finalize(st_);
+    st_ = nullptr;
+    home_ = nullptr;
+}
+
+Stmt::~Stmt() { release(); }
 
 Stmt& Stmt::operator=(Stmt&& o) noexcept {
     if (this != &o) {
-        sqlite3_finalize(st_);
+        release();
         db_ = o.db_;
         st_ = o.st_;
+        home_ = o.home_;
         o.st_ = nullptr;
+        o.home_ = nullptr;
     }
     return *this;
+}
+
+sqlite3_stmt* StatementCache::take(std::string_view sql) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first == sql) {
+            sqlite3_stmt* st = it->second;
+            kept_.erase(it);
+            return st;
+        }
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw sqliteError(db_, rc);
+    }
+    return st;
+}
+
+void StatementCache::giveBack(sqlite3_stmt* st) {
+    if (!st) return;
+    if (closed_) {
+        sqlite3_finalize(st);
+        return;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    kept_.emplace_front(sqlite3_sql(st), st);
+    if (kept_.size() > kKept) {
+        sqlite3_finalize(kept_.back().second);
+        kept_.pop_back();
+    }
+}
+
+void StatementCache::clear(bool closing) {
+    for (auto& [sql, st] : kept_) sqlite3_finalize(st);
+    kept_.clear();
+    if (closing) closed_ = true;
 }
 
 bool Stmt::step() {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,20 @@ namespace engine::detail {
 // names). `what` names the object for file errors.
 rt::Error sqliteError(sqlite3* db, int rc, const std::string& what = {});
 
-// A prepared statement; finalized on destruction. Moves only.
+class StatementCache;
+
+// A prepared statement; finalized on destruction, or given back to the cache
+// it came from (reset, bindings cleared). Moves only.
 class Stmt {
 public:
     Stmt() = default;
     Stmt(sqlite3* db, std::string_view sql);   // raises the mapped error
+    Stmt(StatementCache& cache, std::string_view sql);   // prepared once per connection
     ~Stmt();
-    Stmt(Stmt&& o) noexcept : db_(o.db_), st_(o.st_) { o.st_ = nullptr; }
+    Stmt(Stmt&& o) noexcept : db_(o.db_), st_(o.st_), home_(o.home_) {
+        o.st_ = nullptr;
+        o.home_ = nullptr;
+    }
     Stmt& operator=(Stmt&& o) noexcept;
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -45,8 +53,35 @@ public:
     std::string text(int i) const;
 
 private:
+    void release();
     sqlite3* db_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
+    StatementCache* home_ = nullptr;
+};
+
+// The prepared statements of one connection by SQL text, the most recently
+// used kept (SQLite prepares a statement anew by itself when the schema
+// changed). A statement is out of the cache while a Stmt holds it, so two
+// users of the same text get two statements.
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3* db) : db_(db) {}
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3_stmt* take(std::string_view sql);   // raises the mapped error
+    void giveBack(sqlite3_stmt* st);
+    // Finalizes what is kept; with `closing`, statements given back later
+    // are finalized at once.
+    void clear(bool closing = false);
+    sqlite3* db() const { return db_; }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    sqlite3* db_;
+    bool closed_ = false;
+    std::list<std::pair<std::string, sqlite3_stmt*>> kept_;   // most recent first
 };
 
 // Runs statements without results; raises the mapped error.
