@@ -432,6 +432,7 @@ void configure(Connection& c) {
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sql::registerFunctions(c.db);
+    sql::registerRegionalFunctions(c.db, c.regional);
 }
 
 std::shared_ptr<Connection> newConnection(const std::string& given, const std::string& file,

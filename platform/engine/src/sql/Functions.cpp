@@ -8,7 +8,9 @@
 #include <string>
 
 #include "runtime/Convert.h"
+#include "runtime/Regional.h"
 #include "runtime/Text.h"
+#include "sql/DateFunctions.h"
 #include "sql/Like.h"
 #include "sql/Translator.h"
 
@@ -356,7 +358,10 @@ void registerFunctions(sqlite3* db) {
                                    nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, aggStep<false>, aggFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, aggStep<true>, aggFinal, nullptr);
+    registerRegionalFunctions(db, rt::Regional{});
 }
+
+void registerRegionalFunctions(sqlite3* db, const rt::Regional& regional) { registerDateFunctions(db, regional); }
 
 // ---- connect strings -------------------------------------------------------
 

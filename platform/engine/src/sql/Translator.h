@@ -34,6 +34,7 @@
 #include "engine/Types.h"
 
 struct sqlite3;
+namespace rt { struct Regional; }
 
 namespace engine::sql {
 
@@ -177,6 +178,10 @@ ColumnInfo describeColumn(std::string_view name, std::string_view declaredType,
 // off SQLite's reading of an unknown "name" as a text constant (so an
 // unknown name stays "no such column").
 void registerFunctions(sqlite3* db);
+// Registers again the functions that read texts as numbers or dates (date
+// functions, the conversions of written values) with the connection's
+// regional settings; registerFunctions uses English (US) ones.
+void registerRegionalFunctions(sqlite3* db, const rt::Regional& regional);
 
 // Parses "... ;pwd=secret;DATABASE=C:\x\be.mdb" into its parts (keys ignoring case).
 struct ConnectString {
