@@ -700,8 +700,8 @@ namespace {
 class CriteriaEmitter : public ExprEmitter {
 public:
     CriteriaEmitter(const std::vector<std::string>& fields, const std::vector<FieldAffinity>& affinities,
-                    std::vector<int>& used)
-        : fields_(fields), affinities_(affinities), used_(used) {}
+                    const std::vector<FieldType>& types, std::vector<int>& used)
+        : fields_(fields), affinities_(affinities), types_(types), used_(used) {}
 
     // The field a name refers to; 3070 when there is none.
     int resolve(const Expr& e) const {
@@ -740,6 +740,8 @@ protected:
         } else {
             out.sql = param;
         }
+        if (static_cast<std::size_t>(found) < types_.size() && types_[static_cast<std::size_t>(found)] == FieldType::Date)
+            out.type = FieldType::Date;   // bound as the stored ISO text
         return out;
     }
     std::string subquery(const Select&) override {
@@ -749,6 +751,7 @@ protected:
 private:
     const std::vector<std::string>& fields_;
     const std::vector<FieldAffinity>& affinities_;
+    const std::vector<FieldType>& types_;
     std::vector<int>& used_;
 };
 
@@ -779,10 +782,11 @@ bool collectEqualities(const Expr& e, CriteriaEmitter& ex, std::vector<CriteriaT
 } // namespace
 
 CriteriaTranslation translateCriteria(std::string_view criteria, const std::vector<std::string>& fieldNames,
-                                      const std::vector<FieldAffinity>& affinities) {
+                                      const std::vector<FieldAffinity>& affinities,
+                                      const std::vector<FieldType>& types) {
     ast::ExprPtr e = parseExpression(criteria);
     CriteriaTranslation out;
-    CriteriaEmitter ex(fieldNames, affinities, out.usedFields);
+    CriteriaEmitter ex(fieldNames, affinities, types, out.usedFields);
     out.sqlExpr = ex.condition(*e);
     if (ex.sawAggregate()) throw sqlError(code::SyntaxExpression, std::string(criteria));
     if (!collectEqualities(*e, ex, out.equalities)) out.equalities.clear();

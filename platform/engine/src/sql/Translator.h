@@ -157,9 +157,12 @@ struct CriteriaTranslation {
     // by And (constant on either side); empty otherwise.
     std::vector<Equality> equalities;
 };
+// `types` (one per field, or empty): fields of type Date are dates in the
+// expression (arithmetic, comparisons with texts and numbers).
 CriteriaTranslation translateCriteria(std::string_view criteria,
                                       const std::vector<std::string>& fieldNames,
-                                      const std::vector<FieldAffinity>& affinities = {});
+                                      const std::vector<FieldAffinity>& affinities = {},
+                                      const std::vector<FieldType>& types = {});
 
 // The column description of a column as SQLite declares it. The translator
 // writes the dialect's types into the declared type ("TEXT(50)", "LONGTEXT"
