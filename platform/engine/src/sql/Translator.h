@@ -7,6 +7,9 @@
 //     or contain non-ASCII letters; all names are emitted double-quoted;
 //   - text constants in '...' or "..." (both become SQLite '...');
 //   - True / False / Yes / No / On / Off are -1 / 0; Null; #date# constants;
+//   - dates as ISO texts with serial arithmetic and the date functions
+//     (sql/DateFunctions.h); values written to Yes/No, Currency, Single
+//     and Date columns converted to their stored form (sql/StoredValues.h);
 //   - "&" joins texts, treating Null as ""; "/" divides as floating point,
 //     "\" divides as integers, Mod;
 //   - Like with *, ?, #, [a-z], [!a-z] via the SQL function jet_like();
