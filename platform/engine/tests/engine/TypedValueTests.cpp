@@ -3,7 +3,7 @@
 // what does not fit, and dates compare as points in time.
 #include "EngineTestSupport.h"
 
-#include <cfloat>
+#include <sqlite3.h>
 
 #include "runtime/Convert.h"
 
@@ -80,8 +80,13 @@ TEST_F(TypedValueTest, FieldWritesStoreTheSameForms) {
     EXPECT_EQ(rs->value("Faktor").doubleValue(), 0.1);
     EXPECT_EQ(rs->value("Preis").doubleValue(), 1.2346);
     EXPECT_EQ(numbers("SELECT Nr FROM Prüfung WHERE Ok = -1 AND Am = #2024-03-01 08:00#"), "1");
-    // Single values stored with the float's noise read back as the float's shortest decimal.
-    db->execute("UPDATE Prüfung SET Faktor = 0.2");
+    // A Single stored with the float's noise by another program reads back
+    // as the float's shortest decimal.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE \"Prüfung\" SET Faktor = 0.200000002980232", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
     EXPECT_EQ(db->openRecordset("Prüfung")->value("Faktor").doubleValue(), 0.2);
 }
 

@@ -71,6 +71,13 @@ TEST_F(DateSql, ArithmeticAndComparisonsWorkOnPointsInTime) {
     for (const auto& c : cases) EXPECT_EQ(run(c.sql), c.result) << c.sql;
 }
 
+TEST_F(DateSql, DateParametersAsNumbersOrTexts) {
+    const std::string q = "PARAMETERS pAm DateTime; SELECT ID FROM Termin WHERE Dt >= pAm ORDER BY ID";
+    EXPECT_EQ(f.run(q, "pAm=45351"), "2");
+    EXPECT_EQ(f.run(q, "pAm='2/28/2024 12:00'"), "1;2");
+    EXPECT_EQ(f.run(q, "pAm='2024-03-01'"), "2");
+}
+
 TEST_F(DateSql, UpdateWithDateArithmetic) {
     EXPECT_EQ(run("UPDATE Termin SET Dt = Dt + 1"), "changes=3");
     EXPECT_EQ(run("SELECT Dt FROM Termin ORDER BY ID"), "2024-02-29 18:00:00;2024-03-02 00:00:00;NULL");
