@@ -307,13 +307,15 @@ RowSet::Criterion& criterionFor(RowSet& r, const std::string& criteria) {
     if (it != r.criteria.end()) return *it->second;
     std::vector<std::string> names;
     std::vector<sql::FieldAffinity> affinities;
+    std::vector<FieldType> types;
     names.reserve(r.cols.size());
     for (std::size_t i = 0; i < r.cols.size(); ++i) {
         names.push_back(r.cols[i].name);
         affinities.push_back(r.affinity(i));
+        types.push_back(r.cols[i].type);
     }
     auto c = std::make_unique<RowSet::Criterion>();
-    c->tr = sql::translateCriteria(criteria, names, affinities);
+    c->tr = sql::translateCriteria(criteria, names, affinities, types);
     if (r.criteria.size() > 64) r.criteria.clear();
     return *r.criteria.emplace(criteria, std::move(c)).first->second;
 }

@@ -106,6 +106,9 @@ rt::Error sqliteError(sqlite3* db, int rc, const std::string& what) {
         return err::make(err::TableExists, name);
     }
     if (startsWith(msg, "too many attached databases")) return err::make(err::CannotOpenAnyMore);
+    // Errors the dialect's SQL functions raise with an engine description.
+    for (int n : {err::DataTypeConversion, err::TypeMismatchInExpression, err::NumericOverflow})
+        if (msg == err::make(n).description()) return err::make(n);
     if (primary == SQLITE_CONSTRAINT) return err::make(err::DuplicateKey);
     return err::make(3000, msg);
 }

@@ -6,46 +6,15 @@
 
 #include "engine/Errors.h"
 #include "runtime/Convert.h"
+#include "runtime/Dates.h"
+#include "sql/StoredValues.h"
 #include "runtime/Text.h"
 
 namespace engine::detail {
 
-std::string isoDateText(double serial) {
-    rt::DateParts p = rt::dateParts(serial);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
-                  p.minute, p.second);
-    return buf;
-}
+std::string isoDateText(double serial) { return rt::isoDateText(serial); }
 
-std::optional<double> parseIsoDate(std::string_view s) {
-    // YYYY-MM-DD[ HH:MM[:SS]] (also with 'T')
-    auto digits = [&](std::size_t pos, std::size_t n, int& out) {
-        if (pos + n > s.size()) return false;
-        int v = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            char c = s[pos + i];
-            if (c < '0' || c > '9') return false;
-            v = v * 10 + (c - '0');
-        }
-        out = v;
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, se = 0;
-    if (s.size() < 10 || !digits(0, 4, y) || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' ||
-        !digits(8, 2, d))
-        return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
-    if (s.size() > 10) {
-        if ((s[10] != ' ' && s[10] != 'T') || !digits(11, 2, h) || s.size() < 16 || s[13] != ':' ||
-            !digits(14, 2, mi))
-            return std::nullopt;
-        if (s.size() > 16 && (s[16] != ':' || !digits(17, 2, se))) return std::nullopt;
-    }
-    double day = rt::dateSerial(y, mo, d);
-    double t = rt::timeSerial(h, mi, se);
-    return day >= 0 ? day + t : day - t;
-}
+std::optional<double> parseIsoDate(std::string_view s) { return rt::parseIsoDate(s); }
 
 void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v) {
     switch (v.type()) {
@@ -113,6 +82,11 @@ rt::Variant readColumn(sqlite3_stmt* st, int col, FieldType type, bool typed) {
     case FieldType::Boolean:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
             return rt::Variant(sqlite3_column_double(st, col) != 0);
+        break;
+    case FieldType::Single:
+        // Also values stored with the float's binary noise (0.100000001490116).
+        if (storage == SQLITE_FLOAT)
+            if (auto d = sql::singleValue(sqlite3_column_double(st, col))) return rt::Variant(*d);
         break;
     case FieldType::Integer:
     case FieldType::Byte:
@@ -211,18 +185,27 @@ rt::Variant coerceForField(const rt::Variant& v, FieldType type, int size, const
     case FieldType::Currency: {
         double d = numberOf(v, r);
         if (!std::isfinite(d)) conversionError();
-        if (type == FieldType::Currency) d = std::round(d * 10000.0) / 10000.0;
-        if (type == FieldType::Single) d = double(float(d));
-        return rt::Variant(d);
+        if (type == FieldType::Double) return rt::Variant(d);
+        auto stored = type == FieldType::Currency ? sql::currencyValue(d) : sql::singleValue(d);
+        if (!stored) throw err::make(err::NumericOverflow);
+        return rt::Variant(*stored);
     }
     case FieldType::Date: {
-        if (v.type() == rt::VarType::Date) return v;
-        if (v.type() == rt::VarType::String) {
-            if (auto d = parseIsoDate(v.stringValue())) return rt::Variant::date(*d);
-            if (auto d = rt::parseDate(v.stringValue(), r)) return rt::Variant::date(*d);
+        double d = 0;
+        if (v.type() == rt::VarType::Date) d = v.dateValue();
+        else if (v.type() == rt::VarType::String) {
+            if (auto iso = rt::parseIsoDate(v.stringValue())) d = *iso;
+            else if (auto regional = rt::parseDate(v.stringValue(), r)) d = *regional;
+            else conversionError();
+        } else {
+            d = numberOf(v, r);
+        }
+        // Within the date range (the stored text exists), whole seconds.
+        try {
+            return rt::Variant::date(*rt::parseIsoDate(rt::isoDateText(d)));
+        } catch (const rt::Error&) {
             conversionError();
         }
-        return rt::Variant::date(numberOf(v, r));
     }
     case FieldType::Binary:
         if (v.type() == rt::VarType::String) return v;

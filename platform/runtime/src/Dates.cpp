@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "Internal.h"
 #include "runtime/Convert.h"
+#include "runtime/Dates.h"
 #include "runtime/Error.h"
 
 namespace rt {
@@ -227,4 +229,182 @@ std::optional<double> parseDate(std::string_view s, const Regional& r) {
     return serial;
 }
 
+// ---- ISO text, seconds, DateAdd / DateDiff / DatePart ------------------------
+
+std::string isoDateText(double serial) {
+    const DateParts p = dateParts(serial);
+    char b[40];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+    return b;
+}
+
+std::optional<double> parseIsoDate(std::string_view s) {
+    auto digits = [&](std::size_t pos, std::size_t n, int& out) {
+        if (pos + n > s.size()) return false;
+        int v = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!isDigit(s[pos + i])) return false;
+            v = v * 10 + (s[pos + i] - '0');
+        }
+        out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (s.size() < 10 || !digits(0, 4, y) || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d))
+        return std::nullopt;
+    if (s.size() > 10) {
+        if ((s[10] != ' ' && s[10] != 'T') || s.size() < 16 || !digits(11, 2, h) || s[13] != ':' ||
+            !digits(14, 2, mi))
+            return std::nullopt;
+        if (s.size() > 16 && (s.size() != 19 || s[16] != ':' || !digits(17, 2, se))) return std::nullopt;
+    }
+    if (y < 100 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || se > 59)
+        return std::nullopt;
+    return secondsToSerial(static_cast<std::int64_t>(dateSerial(y, mo, d)) * 86400 + h * 3600 + mi * 60 + se);
+}
+
+std::int64_t serialToSeconds(double serial) {
+    std::int64_t days, secs;
+    split(serial, days, secs);
+    // Serials between -1 and 0 mean day 0 (the fraction is the time also there).
+    return days * 86400 + secs;
+}
+
+double secondsToSerial(std::int64_t seconds) {
+    const std::int64_t days = floorDiv(seconds, 86400);
+    const double frac = static_cast<double>(seconds - days * 86400) / 86400.0;
+    const double serial = days >= 0 ? static_cast<double>(days) + frac : static_cast<double>(days) - frac;
+    if (serial <= kMinSerial - 1 || serial >= kMaxSerial) throw overflowError();
+    return serial;
+}
+
+std::optional<DateInterval> parseDateInterval(std::string_view s) {
+    std::string l;
+    for (char c : s) l += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (l == "yyyy") return DateInterval::Year;
+    if (l == "q") return DateInterval::Quarter;
+    if (l == "m") return DateInterval::Month;
+    if (l == "y") return DateInterval::DayOfYear;
+    if (l == "d") return DateInterval::Day;
+    if (l == "w") return DateInterval::Weekday;
+    if (l == "ww") return DateInterval::Week;
+    if (l == "h") return DateInterval::Hour;
+    if (l == "n") return DateInterval::Minute;
+    if (l == "s") return DateInterval::Second;
+    return std::nullopt;
+}
+
+namespace {
+
+std::int64_t dayOf(double serial) { return floorDiv(serialToSeconds(serial), 86400); }
+
+int checkedFirstDay(int firstDayOfWeek) {
+    if (firstDayOfWeek < 0 || firstDayOfWeek > 7) throw invalidCallError();
+    return firstDayOfWeek == 0 ? 1 : firstDayOfWeek;
+}
+
+// Weekday of day number `day` (day 1, 1899-12-31, was a Sunday).
+int weekdayOfDay(std::int64_t day, int firstDayOfWeek) {
+    return static_cast<int>(day - firstDayOfWeek - floorDiv(day - firstDayOfWeek, 7) * 7) + 1;
+}
+
+// Day number of the first day of week 1 of `year`.
+std::int64_t firstWeekStart(int year, int firstDayOfWeek, int firstWeekOfYear) {
+    const auto jan1 = static_cast<std::int64_t>(dateSerial(year, 1, 1));
+    const int wd = weekdayOfDay(jan1, firstDayOfWeek);
+    const std::int64_t start = jan1 - (wd - 1);
+    switch (firstWeekOfYear) {
+    case 2: return wd <= 4 ? start : start + 7;
+    case 3: return wd == 1 ? start : start + 7;
+    default: return start;
+    }
+}
+
+} // namespace
+
+double dateAdd(DateInterval interval, double number, double serial) {
+    if (!std::isfinite(number) || std::fabs(number) > 1e10) throw invalidCallError();
+    const auto n = static_cast<std::int64_t>(std::trunc(number));
+    const std::int64_t t = serialToSeconds(serial);
+    std::int64_t months = 0, seconds = 0;
+    switch (interval) {
+    case DateInterval::Year: months = 12 * n; break;
+    case DateInterval::Quarter: months = 3 * n; break;
+    case DateInterval::Month: months = n; break;
+    case DateInterval::DayOfYear:
+    case DateInterval::Day:
+    case DateInterval::Weekday: seconds = n * 86400; break;
+    case DateInterval::Week: seconds = n * 7 * 86400; break;
+    case DateInterval::Hour: seconds = n * 3600; break;
+    case DateInterval::Minute: seconds = n * 60; break;
+    case DateInterval::Second: seconds = n; break;
+    }
+    if (months != 0) {
+        const DateParts p = dateParts(serial);
+        const std::int64_t total = static_cast<std::int64_t>(p.year) * 12 + (p.month - 1) + months;
+        const std::int64_t y = floorDiv(total, 12);
+        if (y < 100 || y > 9999) throw invalidCallError();
+        const int m = static_cast<int>(total - y * 12) + 1;
+        const int d = std::min(p.day, daysInMonth(static_cast<int>(y), m));
+        const std::int64_t day = static_cast<std::int64_t>(dateSerial(static_cast<int>(y), m, d));
+        return secondsToSerial(day * 86400 + (t - floorDiv(t, 86400) * 86400));
+    }
+    const std::int64_t r = t + seconds;
+    if (r < static_cast<std::int64_t>(kMinSerial) * 86400 || r >= static_cast<std::int64_t>(kMaxSerial) * 86400)
+        throw invalidCallError();
+    return secondsToSerial(r);
+}
+
+std::int64_t dateDiff(DateInterval interval, double from, double to, int firstDayOfWeek) {
+    const int fdw = checkedFirstDay(firstDayOfWeek);
+    const std::int64_t a = serialToSeconds(from), b = serialToSeconds(to);
+    const DateParts pa = dateParts(from), pb = dateParts(to);
+    switch (interval) {
+    case DateInterval::Year: return pb.year - pa.year;
+    case DateInterval::Quarter: return (pb.year * 4 + (pb.month - 1) / 3) - (pa.year * 4 + (pa.month - 1) / 3);
+    case DateInterval::Month: return (pb.year * 12 + pb.month) - (pa.year * 12 + pa.month);
+    case DateInterval::DayOfYear:
+    case DateInterval::Day: return floorDiv(b, 86400) - floorDiv(a, 86400);
+    case DateInterval::Weekday: return (floorDiv(b, 86400) - floorDiv(a, 86400)) / 7;
+    case DateInterval::Week:
+        return floorDiv(floorDiv(b, 86400) - fdw, 7) - floorDiv(floorDiv(a, 86400) - fdw, 7);
+    case DateInterval::Hour: return floorDiv(b, 3600) - floorDiv(a, 3600);
+    case DateInterval::Minute: return floorDiv(b, 60) - floorDiv(a, 60);
+    case DateInterval::Second: return b - a;
+    }
+    return 0;
+}
+
+int weekday(double serial, int firstDayOfWeek) {
+    return weekdayOfDay(dayOf(serial), checkedFirstDay(firstDayOfWeek));
+}
+
+int datePart(DateInterval interval, double serial, int firstDayOfWeek, int firstWeekOfYear) {
+    const int fdw = checkedFirstDay(firstDayOfWeek);
+    if (firstWeekOfYear < 0 || firstWeekOfYear > 3) throw invalidCallError();
+    const int fwy = firstWeekOfYear == 0 ? 1 : firstWeekOfYear;
+    const DateParts p = dateParts(serial);
+    switch (interval) {
+    case DateInterval::Year: return p.year;
+    case DateInterval::Quarter: return (p.month - 1) / 3 + 1;
+    case DateInterval::Month: return p.month;
+    case DateInterval::DayOfYear:
+        return static_cast<int>(dayOf(serial) - static_cast<std::int64_t>(dateSerial(p.year, 1, 1))) + 1;
+    case DateInterval::Day: return p.day;
+    case DateInterval::Weekday: return weekdayOfDay(dayOf(serial), fdw);
+    case DateInterval::Week: {
+        const std::int64_t day = dayOf(serial);
+        std::int64_t start = firstWeekStart(p.year, fdw, fwy);
+        // Days before week 1 belong to the last week of the year before.
+        if (day < start) start = firstWeekStart(p.year - 1, fdw, fwy);
+        return static_cast<int>(floorDiv(day - start, 7)) + 1;
+    }
+    case DateInterval::Hour: return p.hour;
+    case DateInterval::Minute: return p.minute;
+    case DateInterval::Second: return p.second;
+    }
+    return 0;
+}
+
 } // namespace rt
+

@@ -60,8 +60,14 @@ bool typeSpecOf(const ast::ColumnDef& c, TypeSpec& t) {
 // The checks that keep SQL writes within a column's declared type, as the
 // recordset's field writes are: a text no longer than its size (counted in
 // characters), whole numbers within their range, numbers in number
-// columns. The constraint names ("size:", "type:", "range:" and the
-// column) tell the engine which error to report.
+// columns, Yes/No as -1 / 0, Single and Currency within their range, dates
+// in the one stored form "YYYY-MM-DD HH:MM:SS" of a real date (what
+// strftime makes of the text's julian day is the text itself). The
+// translator converts the values an INSERT or UPDATE writes (see
+// StoredValues.h); these checks, made of SQLite's own functions so that
+// other programs can still write the file, refuse what bypasses that.
+// The constraint names ("size:", "type:", "range:" and the column) tell
+// the engine which error to report.
 std::string checkSql(const std::string& name, const TypeSpec& t) {
     const std::string col = quoteIdent(name);
     auto named = [&](const char* kind, const std::string& expr) {
@@ -76,10 +82,21 @@ std::string checkSql(const std::string& name, const TypeSpec& t) {
     case FieldType::Byte: return range("0", "255");
     case FieldType::Integer: return range("-32768", "32767");
     case FieldType::Long: return range("-2147483648", "2147483647");
-    case FieldType::Boolean: return named("type", "typeof(" + col + ") IN ('integer','null')");
+    case FieldType::Boolean: return named("type", col + " IS NULL OR (typeof(" + col + ") = 'integer' AND " + col +
+                                                      " IN (-1, 0))");
+    case FieldType::Double: return named("type", "typeof(" + col + ") IN ('integer','real','null')");
     case FieldType::Single:
-    case FieldType::Double:
-    case FieldType::Currency: return named("type", "typeof(" + col + ") IN ('integer','real','null')");
+    case FieldType::Currency: {
+        // Single: the largest float as its shortest decimal, as stored.
+        const bool single = t.type == FieldType::Single;
+        return named("type", "typeof(" + col + ") IN ('integer','real','null')") +
+               named("range", col + " IS NULL OR " + col + " BETWEEN " +
+                                  (single ? "-3.4028235e38 AND 3.4028235e38"
+                                          : "-922337203685477.5808 AND 922337203685477.5807"));
+    }
+    case FieldType::Date:
+        return named("type", col + " IS NULL OR (typeof(" + col + ") = 'text' AND strftime('%Y-%m-%d %H:%M:%S', julianday(" +
+                                 col + ")) IS " + col + ")");
     default: return {};
     }
 }

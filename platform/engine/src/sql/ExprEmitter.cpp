@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/Text.h"
+#include "sql/DateFunctions.h"
 #include "sql/Lexer.h"
 #include "sql/SqlError.h"
 
@@ -77,7 +78,7 @@ Emitted make(std::string sql, FieldType t, bool logical = false, int size = 0) {
 // A value on its way into a text: dates in the regional short date form
 // (the other kinds are turned into text by the functions themselves).
 std::string asText(const Emitted& e) {
-    return e.type == FieldType::Date ? "jet_dtext(" + e.sql + ")" : e.sql;
+    return e.type == FieldType::Date ? "jet_dshow(" + e.sql + ")" : e.sql;
 }
 
 [[noreturn]] void badExpression(const Expr& e) {
@@ -112,6 +113,7 @@ Emitted ExprEmitter::emit(const Expr& e) {
         }
         Emitted a = value(*e.args[0]);
         if (e.text == "+") return a;
+        a = dateSerialOf(a);
         FieldType t = a.type == FieldType::Boolean || isTextType(a.type) ? FieldType::Double : a.type;
         if (isTextType(a.type)) return make("jet_neg(" + a.sql + ")", t);   // read with the regional settings
         return make("(-" + a.sql + ")", t);
@@ -119,6 +121,7 @@ Emitted ExprEmitter::emit(const Expr& e) {
     case Expr::Kind::Binary: return binary(e);
     case Expr::Kind::Between: {
         Emitted v = value(*e.args[0]), lo = value(*e.args[1]), hi = value(*e.args[2]);
+        alignDateOperands({&v, &lo, &hi});
         const bool coll = needsCollation(v, lo) || needsCollation(v, hi);
         return make("(" + v.sql + (coll ? " COLLATE JETNOCASE" : "") + (e.negated ? " NOT" : "") + " BETWEEN " + lo.sql +
                         " AND " + hi.sql + ")",
@@ -126,11 +129,15 @@ Emitted ExprEmitter::emit(const Expr& e) {
     }
     case Expr::Kind::InList: {
         Emitted v = value(*e.args[0]);
+        std::vector<Emitted> items;
+        for (std::size_t i = 1; i < e.args.size(); ++i) items.push_back(value(*e.args[i]));
+        std::vector<Emitted*> operands{&v};
+        for (auto& item : items) operands.push_back(&item);
+        alignDateOperands(operands);
         std::string list;
         bool coll = false;
-        for (std::size_t i = 1; i < e.args.size(); ++i) {
-            if (i > 1) list += ", ";
-            Emitted item = value(*e.args[i]);
+        for (const auto& item : items) {
+            if (!list.empty()) list += ", ";
             coll = coll || needsCollation(v, item);
             list += item.sql;
         }
@@ -181,9 +188,11 @@ Emitted ExprEmitter::binary(const Expr& e) {
         return make("((~" + x + ") | " + y + ")", t);
     }
     Emitted a = value(*e.args[0]), b = value(*e.args[1]);
-    if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=")
+    if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
+        alignDateOperands({&a, &b});
         return make("(" + a.sql + " " + op + " " + b.sql + (needsCollation(a, b) ? " COLLATE JETNOCASE)" : ")"),
                     FieldType::Boolean, true);
+    }
     if (op == "&") return make("jet_concat(" + asText(a) + ", " + asText(b) + ")", FieldType::Memo);
     auto numType = [&](FieldType x, FieldType y) {
         if (x == FieldType::Double || y == FieldType::Double || x == FieldType::Single || y == FieldType::Single ||
@@ -193,6 +202,8 @@ Emitted ExprEmitter::binary(const Expr& e) {
         if (x == FieldType::Currency || y == FieldType::Currency) return FieldType::Currency;
         return FieldType::Long;
     };
+    if (op == "+" || op == "-")
+        if (auto d = emitDateArithmetic(op, a, b)) return *d;
     if (op == "+") {
         if (isTextType(a.type) || isTextType(b.type))
             return make("jet_add(" + a.sql + ", " + b.sql + ")", isTextType(a.type) && isTextType(b.type)
@@ -221,11 +232,15 @@ Emitted ExprEmitter::call(const Expr& e) {
         for (const auto& a : e.args)
             if (a->kind == Expr::Kind::Star && f != "COUNT") throw sqlError(code::SyntaxExpression, e.text + "(*)");
     };
+    if (auto d = emitDateCall(*this, f, e)) return *d;
+    // Number functions take a date as its serial.
+    const bool numeric = f == "CLNG" || f == "CINT" || f == "CDBL" || f == "INT" || f == "FIX" || f == "ROUND" || f == "ABS";
     auto args = [&](std::size_t from = 0) {
         std::string s;
         for (std::size_t i = from; i < n; ++i) {
             if (i > from) s += ", ";
-            s += value(*e.args[i]).sql;
+            Emitted a = value(*e.args[i]);
+            s += (numeric ? dateSerialOf(a) : a).sql;
         }
         return s;
     };
@@ -277,13 +292,12 @@ Emitted ExprEmitter::call(const Expr& e) {
         if (f == "CSTR") return make("jet_cstr(" + asText(value(*e.args[0])) + ")", FieldType::Text, false, 255);
         Emitted r = make(std::string(s.sqlName) + "(" + args() + ")", s.type);
         if (f == "ABS" || f == "INT" || f == "FIX") r.type = value(*e.args[0]).type;
+        if (r.type == FieldType::Date) {
+            if (f == "ABS") r.type = FieldType::Double;
+            else r.sql = "jet_dtext(" + r.sql + ")";   // Int / Fix of a date: its day, a date
+        }
         if (r.type == FieldType::Text) r.size = 255;
         return r;
-    }
-    if (f == "YEAR" || f == "MONTH" || f == "DAY") {
-        argCount(1, 1);
-        const char* fmt = f == "YEAR" ? "%Y" : f == "MONTH" ? "%m" : "%d";
-        return make(std::string("CAST(strftime('") + fmt + "', " + args() + ") AS INTEGER)", FieldType::Integer);
     }
     if (f == "NZ") {
         argCount(1, 2);

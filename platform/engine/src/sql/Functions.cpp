@@ -10,7 +10,9 @@
 
 #include "runtime/Convert.h"
 #include "sql/FunctionSupport.h"
+#include "runtime/Regional.h"
 #include "runtime/Text.h"
+#include "sql/DateFunctions.h"
 #include "sql/Like.h"
 #include "sql/Translator.h"
 
@@ -366,7 +368,7 @@ void registerFunctions(sqlite3* db, const rt::Regional& regional) {
     using fn::guarded;
     static const fn::Entry fns[] = {
         {"jet_concat", 2, guarded<fnConcat>, true},
-        {"jet_dtext", 1, guarded<fnDateText>, true},
+        {"jet_dshow", 1, guarded<fnDateText>, true},
         {"jet_add", 2, guarded<fnAdd>, true},
         {"jet_sub", 2, guarded<fnArith<'-'>>, true},
         {"jet_mul", 2, guarded<fnArith<'*'>>, true},
@@ -405,11 +407,14 @@ void registerFunctions(sqlite3* db, const rt::Regional& regional) {
     fn::registerStringFunctions(db, settings);
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, aggStep<false>, aggFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, aggStep<true>, aggFinal, nullptr);
+    registerRegionalFunctions(db, regional);
     // Last, so that functions registered before on this connection (and
     // still using the old settings) are replaced before those are freed.
     sqlite3_create_function_v2(db, "jet_settings", 0, SQLITE_UTF8, settings, fnSettings, nullptr, nullptr,
                                freeSettings);
 }
+
+void registerRegionalFunctions(sqlite3* db, const rt::Regional& regional) { registerDateFunctions(db, regional); }
 
 // ---- connect strings -------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "sql/Lexer.h"
 #include "sql/Parser.h"
 #include "sql/SqlError.h"
+#include "sql/StoredValues.h"
 
 namespace engine::sql {
 
@@ -159,6 +160,8 @@ Emitted ScopedExprEmitter::name(const Expr& e) {
     if (const ParameterDecl* p = owner_.params().find(written)) {
         out.sql = owner_.params().use(written);
         out.type = p->type;
+        // A date parameter may come as a number or a regional text.
+        if (p->type == FieldType::Date) out.sql = "jet_dtext(" + out.sql + ")";
         return out;
     }
     if (ref.source) {
@@ -495,6 +498,13 @@ struct Translator {
         return f;
     }
 
+    // Type of a base column of the target.
+    static FieldType baseType(const WriteTarget& w, const std::string& column) {
+        for (const auto& c : w.baseColumns)
+            if (c.name == column) return c.type;
+        return FieldType::Memo;
+    }
+
     // Base column name for a target column written in the statement.
     std::string baseColumnFor(const WriteTarget& w, const std::string& col) {
         for (const auto& c : w.viewColumns) {
@@ -513,7 +523,7 @@ struct Translator {
         if (st.hasColumnList) {
             for (const auto& c : st.insertColumns) targetCols.push_back(baseColumnFor(w, c));
         }
-        std::string body;
+        std::string body, withClause;
         if (!st.select) {
             if (!st.hasColumnList) {
                 for (const auto& c : w.viewColumns) {
@@ -527,7 +537,7 @@ struct Translator {
             body = "VALUES (";
             for (std::size_t i = 0; i < st.values.size(); ++i) {
                 if (i) body += ", ";
-                body += ex.value(*st.values[i]).sql;
+                body += storedValueSql(baseType(w, targetCols[i]), ex.value(*st.values[i]).sql);
             }
             body += ")";
         } else {
@@ -538,13 +548,28 @@ struct Translator {
                 for (const auto& rc : o.columns) targetCols.push_back(baseColumnFor(w, rc.name));
             }
             body = o.sql;
+            // Values converted to their column types: the SELECT becomes a
+            // common table expression whose columns are named by position.
+            bool convert = false;
+            std::string names, values;
+            for (std::size_t i = 0; i < targetCols.size(); ++i) {
+                const std::string c = quoteIdent("c" + std::to_string(i + 1));
+                const std::string v = storedValueSql(baseType(w, targetCols[i]), c);
+                convert = convert || v != c;
+                names += (i ? ", " : "") + c;
+                values += (i ? ", " : "") + v;
+            }
+            if (convert) {
+                withClause = "WITH " + quoteIdent("__src") + " (" + names + ") AS (" + body + ") ";
+                body = "SELECT " + values + " FROM " + quoteIdent("__src");
+            }
         }
         std::string cols;
         for (std::size_t i = 0; i < targetCols.size(); ++i) {
             if (i) cols += ", ";
             cols += quoteIdent(targetCols[i]);
         }
-        t.sql = "INSERT INTO " + w.sqlRef + " (" + cols + ") " + body;
+        t.sql = withClause + "INSERT INTO " + w.sqlRef + " (" + cols + ") " + body;
     }
 
     // Single local or linked table without joins: the direct form.
@@ -570,14 +595,17 @@ struct Translator {
             if (target && target != ref.source) throw sqlError(code::NotUpdatable);
             target = ref.source;
             std::string column;
+            FieldType type = FieldType::Memo;
             if (ref.column >= 0) {
                 const SourceColumn& c = ref.source->columns[static_cast<std::size_t>(ref.column)];
                 if (c.baseColumn < 0 || !ref.source->updatable) throw sqlError(code::NotUpdatable);
-                column = ref.source->updatable->baseColumns[static_cast<std::size_t>(c.baseColumn)].name;
+                const ColumnInfo& base = ref.source->updatable->baseColumns[static_cast<std::size_t>(c.baseColumn)];
+                column = base.name;
+                type = base.type;
             } else {
                 column = a.target->parts.back();   // unknown: SQLite reports it
             }
-            sets.emplace_back(column, ex.value(*a.value).sql);
+            sets.emplace_back(column, storedValueSql(type, ex.value(*a.value).sql));
         }
         if (!target || !target->updatable) throw sqlError(code::NotUpdatable);
         std::string where = st.where ? ex.condition(*st.where) : std::string();
@@ -675,8 +703,8 @@ namespace {
 class CriteriaEmitter : public ExprEmitter {
 public:
     CriteriaEmitter(const std::vector<std::string>& fields, const std::vector<FieldAffinity>& affinities,
-                    std::vector<int>& used)
-        : fields_(fields), affinities_(affinities), used_(used) {}
+                    const std::vector<FieldType>& types, std::vector<int>& used)
+        : fields_(fields), affinities_(affinities), types_(types), used_(used) {}
 
     // The field a name refers to; 3070 when there is none.
     int resolve(const Expr& e) const {
@@ -715,6 +743,8 @@ protected:
         } else {
             out.sql = param;
         }
+        if (static_cast<std::size_t>(found) < types_.size() && types_[static_cast<std::size_t>(found)] == FieldType::Date)
+            out.type = FieldType::Date;   // bound as the stored ISO text
         return out;
     }
     std::string subquery(const Select&) override {
@@ -724,6 +754,7 @@ protected:
 private:
     const std::vector<std::string>& fields_;
     const std::vector<FieldAffinity>& affinities_;
+    const std::vector<FieldType>& types_;
     std::vector<int>& used_;
 };
 
@@ -754,10 +785,11 @@ bool collectEqualities(const Expr& e, CriteriaEmitter& ex, std::vector<CriteriaT
 } // namespace
 
 CriteriaTranslation translateCriteria(std::string_view criteria, const std::vector<std::string>& fieldNames,
-                                      const std::vector<FieldAffinity>& affinities) {
+                                      const std::vector<FieldAffinity>& affinities,
+                                      const std::vector<FieldType>& types) {
     ast::ExprPtr e = parseExpression(criteria);
     CriteriaTranslation out;
-    CriteriaEmitter ex(fieldNames, affinities, out.usedFields);
+    CriteriaEmitter ex(fieldNames, affinities, types, out.usedFields);
     out.sqlExpr = ex.condition(*e);
     if (ex.sawAggregate()) throw sqlError(code::SyntaxExpression, std::string(criteria));
     if (!collectEqualities(*e, ex, out.equalities)) out.equalities.clear();

@@ -7,6 +7,9 @@
 //     or contain non-ASCII letters; all names are emitted double-quoted;
 //   - text constants in '...' or "..." (both become SQLite '...');
 //   - True / False / Yes / No / On / Off are -1 / 0; Null; #date# constants;
+//   - dates as ISO texts with serial arithmetic and the date functions
+//     (sql/DateFunctions.h); values written to Yes/No, Currency, Single
+//     and Date columns converted to their stored form (sql/StoredValues.h);
 //   - "&" joins texts, treating Null as ""; "/" divides as floating point,
 //     "\" divides as integers, Mod;
 //   - Like with *, ?, #, [a-z], [!a-z] via the SQL function jet_like();
@@ -159,9 +162,12 @@ struct CriteriaTranslation {
     // by And (constant on either side); empty otherwise.
     std::vector<Equality> equalities;
 };
+// `types` (one per field, or empty): fields of type Date are dates in the
+// expression (arithmetic, comparisons with texts and numbers).
 CriteriaTranslation translateCriteria(std::string_view criteria,
                                       const std::vector<std::string>& fieldNames,
-                                      const std::vector<FieldAffinity>& affinities = {});
+                                      const std::vector<FieldAffinity>& affinities = {},
+                                      const std::vector<FieldType>& types = {});
 
 // The column description of a column as SQLite declares it. The translator
 // writes the dialect's types into the declared type ("TEXT(50)", "LONGTEXT"
@@ -188,6 +194,10 @@ void registerFunctions(sqlite3* db, const rt::Regional& regional = rt::Regional{
 // decodeFunctionError() gives back the classic number and description.
 std::string encodeFunctionError(int number, std::string_view description);
 bool decodeFunctionError(std::string_view message, int& number, std::string& description);
+// Registers again the functions that read texts as numbers or dates (date
+// functions, the conversions of written values) with other regional
+// settings (registerFunctions registers them with its own).
+void registerRegionalFunctions(sqlite3* db, const rt::Regional& regional);
 
 // Parses "... ;pwd=secret;DATABASE=C:\x\be.mdb" into its parts (keys ignoring case).
 struct ConnectString {
