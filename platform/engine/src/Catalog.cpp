@@ -16,7 +16,23 @@ bool isSystemName(const std::string& name) {
 
 } // namespace
 
+const sql::Translation& Catalog::translate(const std::string& text,
+                                           const std::vector<sql::ParameterDecl>& parameters) {
+    std::string key = text;
+    for (const auto& p : parameters) {
+        key += '\x1f';
+        key += p.name;
+        key += char('0' + int(p.type));
+    }
+    auto it = translations_.find(key);
+    if (it != translations_.end()) return it->second;
+    sql::Translation tr = sql::translate(text, *this, parameters);
+    if (translations_.size() >= 256) translations_.clear();
+    return translations_.emplace(std::move(key), std::move(tr)).first->second;
+}
+
 void Catalog::invalidate() {
+    translations_.clear();
     loaded_ = false;
     entries_.clear();
     order_.clear();
@@ -38,6 +54,7 @@ void Catalog::revalidate() {
         invalidate();
     } else if (data != dataStamp_ || own != ownStamp_) {
         loaded_ = false;   // names may have changed; table columns did not
+        translations_.clear();
         entries_.clear();
         order_.clear();
     }

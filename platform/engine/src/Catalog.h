@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sql/Translator.h"
@@ -47,6 +48,12 @@ public:
     // with includeSystem.
     std::vector<std::string> names(Kind kind, bool includeSystem = false);
 
+    // The translation of a statement, kept while the names and tables it
+    // was made from stay as they are (a recordset opened again and again
+    // translates once).
+    const sql::Translation& translate(const std::string& text,
+                                      const std::vector<sql::ParameterDecl>& parameters = {});
+
     void invalidate();
     // Drops the cache if the file changed since it was filled.
     void revalidate();
@@ -60,6 +67,7 @@ private:
     std::map<std::string, Entry> entries_;          // upper-case name -> entry
     std::vector<std::pair<Kind, std::string>> order_;
     std::map<std::string, TableInfo> infos_;        // upper-case name -> info
+    std::unordered_map<std::string, sql::Translation> translations_;
     std::uint64_t schemaStamp_ = 0, dataStamp_ = 0, ownStamp_ = 0;
 };
 

@@ -100,7 +100,7 @@ std::shared_ptr<Recordset> Database::openRecordset(const std::string& source, Re
                 self, *e, type == RecordsetType::Default ? RecordsetType::Dynaset : type, options);
         case Catalog::Kind::Query: {
             if (type == RecordsetType::Table) throw err::make(3219);
-            sql::Translation tr = sql::translate(e->sql, cat);
+            const sql::Translation tr = cat.translate(e->sql);
             if (tr.kind != sql::StatementKind::Select) throw err::make(3219);
             detail::requireNoParameters(tr);
             return detail::openSelectRecordset(self, e->name, tr, {}, type, options);
@@ -108,7 +108,7 @@ std::shared_ptr<Recordset> Database::openRecordset(const std::string& source, Re
         }
     }
     if (type == RecordsetType::Table) throw err::make(3219);
-    sql::Translation tr = sql::translate(source, cat);
+    const sql::Translation tr = cat.translate(source);
     if (tr.kind != sql::StatementKind::Select) throw err::make(3219);
     detail::requireNoParameters(tr);
     return detail::openSelectRecordset(self, source, tr, {}, type, options);
@@ -124,7 +124,7 @@ void Database::execute(const std::string& sqlText, int /*options*/) {
         auto e = cat.find(n);
         if (e && e->kind == Catalog::Kind::Query) text = e->sql;
     }
-    sql::Translation tr = sql::translate(text, cat);
+    const sql::Translation tr = cat.translate(text);
     if (tr.kind == sql::StatementKind::Select) throw err::make(3065);
     detail::requireNoParameters(tr);
     recordsAffected_ = 0;

@@ -36,7 +36,7 @@ std::shared_ptr<Recordset> QueryDef::openRecordset(RecordsetType type, int optio
     conn->catalog->revalidate();
     std::vector<sql::ParameterDecl> decls;
     for (const auto& p : params_) decls.push_back(sql::ParameterDecl{p.name, p.type});
-    sql::Translation tr = sql::translate(sql_, *conn->catalog, decls);
+    const sql::Translation tr = conn->catalog->translate(sql_, decls);
     if (tr.kind != sql::StatementKind::Select) throw err::make(3219);
     auto values = detail::parameterValues(tr, params_, conn->regional);
     return detail::openSelectRecordset(db_, name_, tr, std::move(values), type, options);
@@ -51,7 +51,7 @@ void QueryDef::execute(int options) {
     conn->catalog->revalidate();
     std::vector<sql::ParameterDecl> decls;
     for (const auto& p : params_) decls.push_back(sql::ParameterDecl{p.name, p.type});
-    sql::Translation tr = sql::translate(sql_, *conn->catalog, decls);
+    const sql::Translation tr = conn->catalog->translate(sql_, decls);
     if (tr.kind == sql::StatementKind::Select) throw err::make(3065);
     auto values = detail::parameterValues(tr, params_, conn->regional);
     db_->recordsAffected_ = detail::runAction(*conn, tr, values);
