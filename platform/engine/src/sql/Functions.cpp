@@ -1,4 +1,4 @@
-// SQL functions and the collation the translated statements use.
+// SQL functions the translated statements use (the collation: Collation.cpp).
 #include <sqlite3.h>
 
 #include <cmath>
@@ -9,34 +9,13 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
+#include "sql/Collation.h"
 #include "sql/Like.h"
 #include "sql/Translator.h"
 
 namespace engine::sql {
 
 namespace {
-
-// ---- collation -------------------------------------------------------------
-
-int jetNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    const int n = n1 < n2 ? n1 : n2;
-    // ASCII: compare upper-cased bytes until the first non-ASCII byte.
-    int i = 0;
-    for (; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if ((x | y) & 0x80) break;
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (i == n) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    // The rest character by character (the common prefix is ASCII, so the
-    // remainders start on character boundaries).
-    return rt::text::compareNoCase(std::string_view(reinterpret_cast<const char*>(a + i), static_cast<std::size_t>(n1 - i)),
-                                   std::string_view(reinterpret_cast<const char*>(b + i), static_cast<std::size_t>(n2 - i)));
-}
 
 // ---- helpers ---------------------------------------------------------------
 
@@ -318,7 +297,7 @@ void registerFunctions(sqlite3* db) {
     // error ("no such column"), never silently become a text constant.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, jetNoCase, nullptr);
+    registerCollation(db);
     static const Fn fns[] = {
         {"jet_concat", 2, fnConcat, true},
         {"jet_add", 2, fnAdd, true},
