@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/Text.h"
+#include "sql/Collation.h"
 #include "sql/Lexer.h"
 #include "sql/SqlError.h"
 
@@ -34,6 +35,7 @@ Emitted asValue(Emitted e) {
         e.sql = "(-" + e.sql + ")";
         e.logical = false;
         e.type = FieldType::Boolean;
+        e.chain = Emitted::Chain::None;
     }
     return e;
 }
@@ -45,9 +47,13 @@ std::string writtenName(const Expr& e) {
     return r;
 }
 
-namespace {
-
 bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::Memo; }
+
+std::string collated(const Emitted& e) {
+    return isTextType(e.type) ? e.sql + " COLLATE " + kCollationName : e.sql;
+}
+
+namespace {
 
 // A comparison needs the case-insensitive collation only when both sides
 // may be texts with letters: a number, truth value or date on either side
@@ -72,6 +78,17 @@ Emitted make(std::string sql, FieldType t, bool logical = false, int size = 0) {
     e.logical = logical;
     e.size = size;
     return e;
+}
+
+// "a op b" for a left-associative operator: when a is already a chain of
+// that kind, "(x op y)" becomes "(x op y op b)" rather than "((x op y) op b)".
+Emitted chained(const Emitted& a, Emitted::Chain kind, const char* op, const Emitted& b, FieldType t,
+                bool logical = false) {
+    Emitted r;
+    if (a.chain == kind) r = make(a.sql.substr(0, a.sql.size() - 1) + op + b.sql + ")", t, logical);
+    else r = make("(" + a.sql + op + b.sql + ")", t, logical);
+    r.chain = kind;
+    return r;
 }
 
 [[noreturn]] void badExpression(const Expr& e) {
@@ -157,8 +174,8 @@ Emitted ExprEmitter::binary(const Expr& e) {
     if (op == "and" || op == "or" || op == "xor" || op == "eqv" || op == "imp") {
         Emitted a = emit(*e.args[0]), b = emit(*e.args[1]);
         if (a.logical && b.logical) {
-            if (op == "and") return make("(" + a.sql + " AND " + b.sql + ")", FieldType::Boolean, true);
-            if (op == "or") return make("(" + a.sql + " OR " + b.sql + ")", FieldType::Boolean, true);
+            if (op == "and") return chained(a, Emitted::Chain::And, " AND ", b, FieldType::Boolean, true);
+            if (op == "or") return chained(a, Emitted::Chain::Or, " OR ", b, FieldType::Boolean, true);
             if (op == "xor") return make("(" + a.sql + " <> " + b.sql + ")", FieldType::Boolean, true);
             if (op == "eqv") return make("(" + a.sql + " = " + b.sql + ")", FieldType::Boolean, true);
             return make("((NOT " + a.sql + ") OR " + b.sql + ")", FieldType::Boolean, true);
@@ -177,7 +194,20 @@ Emitted ExprEmitter::binary(const Expr& e) {
     if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=")
         return make("(" + a.sql + " " + op + " " + b.sql + (needsCollation(a, b) ? " COLLATE JETNOCASE)" : ")"),
                     FieldType::Boolean, true);
-    if (op == "&") return make("jet_concat(" + a.sql + ", " + b.sql + ")", FieldType::Memo);
+    if (op == "&") {
+        // jet_concat takes any number of arguments: a & b & c is one call.
+        constexpr int kMaxArgs = 100;   // well below SQLite's limit of arguments
+        Emitted r;
+        if (a.chain == Emitted::Chain::Concat && a.chainArgs < kMaxArgs) {
+            r = make(a.sql.substr(0, a.sql.size() - 1) + ", " + b.sql + ")", FieldType::Memo);
+            r.chainArgs = a.chainArgs + 1;
+        } else {
+            r = make("jet_concat(" + a.sql + ", " + b.sql + ")", FieldType::Memo);
+            r.chainArgs = 2;
+        }
+        r.chain = Emitted::Chain::Concat;
+        return r;
+    }
     auto numType = [&](FieldType x, FieldType y) {
         if (x == FieldType::Double || y == FieldType::Double || x == FieldType::Single || y == FieldType::Single ||
             isTextType(x) || isTextType(y))
@@ -190,11 +220,22 @@ Emitted ExprEmitter::binary(const Expr& e) {
         if (isTextType(a.type) || isTextType(b.type))
             return make("jet_add(" + a.sql + ", " + b.sql + ")", isTextType(a.type) && isTextType(b.type)
                                                                      ? FieldType::Memo : FieldType::Double);
-        return make("(" + a.sql + " + " + b.sql + ")", numType(a.type, b.type));
+        return chained(a, Emitted::Chain::Additive, " + ", b, numType(a.type, b.type));
     }
-    if (op == "-") return make("(" + a.sql + " - " + b.sql + ")", numType(a.type, b.type));
-    if (op == "*") return make("(" + a.sql + " * " + b.sql + ")", numType(a.type, b.type));
-    if (op == "/") return make("(CAST(" + a.sql + " AS REAL) / " + b.sql + ")", FieldType::Double);
+    if (op == "-") return chained(a, Emitted::Chain::Additive, " - ", b, numType(a.type, b.type));
+    if (op == "*") {
+        // Extends a product or a quotient (same precedence, left to right).
+        if (a.chain == Emitted::Chain::Quotient) return chained(a, a.chain, " * ", b, FieldType::Double);
+        return chained(a, Emitted::Chain::Product, " * ", b, numType(a.type, b.type));
+    }
+    if (op == "/") {
+        // A quotient is real: its first operand is cast, and what follows
+        // in the chain divides a real already.
+        if (a.chain == Emitted::Chain::Quotient) return chained(a, a.chain, " / ", b, FieldType::Double);
+        Emitted r = make("(CAST(" + a.sql + " AS REAL) / " + b.sql + ")", FieldType::Double);
+        r.chain = Emitted::Chain::Quotient;
+        return r;
+    }
     if (op == "\\") return make("jet_idiv(" + a.sql + ", " + b.sql + ")", FieldType::Long);
     if (op == "mod") return make("jet_mod(" + a.sql + ", " + b.sql + ")", FieldType::Long);
     if (op == "^") return make("jet_pow(" + a.sql + ", " + b.sql + ")", FieldType::Double);
@@ -283,8 +324,9 @@ Emitted ExprEmitter::call(const Expr& e) {
                                                              a.type == FieldType::Byte ? FieldType::Long
                                                                                        : FieldType::Double);
         if (f == "AVG") return make("avg(" + a.sql + ")", FieldType::Double);
-        std::string fn = f == "MIN" ? "min" : f == "MAX" ? "max" : f == "FIRST" ? "jet_first" : "jet_last";
-        return make(fn + "(" + a.sql + ")", a.type, false, a.size);
+        if (f == "MIN" || f == "MAX")   // SQLite's min / max follow their argument's collation
+            return make((f == "MIN" ? "min(" : "max(") + collated(a) + ")", a.type, false, a.size);
+        return make((f == "FIRST" ? "jet_first(" : "jet_last(") + a.sql + ")", a.type, false, a.size);
     }
     throw sqlError(code::UndefinedFunction, e.text);
 }

@@ -86,12 +86,18 @@ double roundHalfEven(double d) { return std::nearbyint(d); }   // default roundi
 
 // ---- text functions ----------------------------------------------------------
 
-void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);   // Null & Null is Null; one Null counts as ""
-        return;
+// a & b & ... in one call: Null only when every part is Null (Null & Null
+// is Null; one Null counts as ""), as the operator folded from the left.
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    bool allNull = true;
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+        allNull = false;
+        out += textOf(argv[i]);
     }
-    resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
+    if (allNull) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, out);
 }
 
 void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -299,7 +305,7 @@ void registerFunctions(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerCollation(db);
     static const Fn fns[] = {
-        {"jet_concat", 2, fnConcat, true},
+        {"jet_concat", -1, fnConcat, true},
         {"jet_add", 2, fnAdd, true},
         {"jet_like", 2, fnLike, true},
         {"jet_len", 1, fnLen, true},

@@ -262,7 +262,6 @@ struct Entry {
 
 SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wantKey) {
     SelectOut out;
-    if (s.topPercent) throw sqlError(code::NotSupported, "TOP n PERCENT is not supported.");
     if (s.hasInto)
         throw sqlError(code::NotSupported,
                        "SELECT ... INTO is not supported; create the table and use INSERT INTO ... SELECT.");
@@ -357,14 +356,16 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
     std::string groupBy;
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         if (i) groupBy += ", ";
-        groupBy += ex.value(*s.groupBy[i]).sql;
+        groupBy += collated(ex.value(*s.groupBy[i]));
     }
     std::string having = s.having ? ex.condition(*s.having) : std::string();
     std::string orderBy;
+    std::vector<std::string> orderKeys;   // each key, collated, for TOP with ties
     if (!s.unionNext) {
         for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
             if (i) orderBy += ", ";
-            orderBy += ex.value(*s.orderBy[i].expr).sql + (s.orderBy[i].desc ? " DESC" : "");
+            orderKeys.push_back(collated(ex.value(*s.orderBy[i].expr)));
+            orderBy += orderKeys.back() + (s.orderBy[i].desc ? " DESC" : "");
         }
     } else {
         // ORDER BY of a union names result columns.
@@ -377,7 +378,9 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
                 if (eqNoCase(names[j], want) || eqNoCase(names[j], writtenName(oe))) { found = static_cast<int>(j); break; }
             if (found < 0) throw sqlError(code::SyntaxOrderBy);
             if (i) orderBy += ", ";
-            orderBy += std::to_string(found + 1) + (s.orderBy[i].desc ? " DESC" : "");
+            orderBy += std::to_string(found + 1) + (isTextType(entries[static_cast<std::size_t>(found)].type)
+                                                        ? " COLLATE JETNOCASE" : "") +
+                       (s.orderBy[i].desc ? " DESC" : "");
         }
     }
     bool aggregate = ex.sawAggregate();
@@ -389,9 +392,12 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
 
     std::string sql = "SELECT ";
     if (s.distinct) sql += "DISTINCT ";
+    // DISTINCT and UNION tell rows apart by the result columns' collation.
+    const bool collateItems = s.distinct || s.unionNext;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i) sql += ", ";
-        sql += entries[i].sql + " AS " + quoteIdent(names[i]);
+        sql += (collateItems && isTextType(entries[i].type) ? entries[i].sql + " COLLATE JETNOCASE" : entries[i].sql) +
+               " AS " + quoteIdent(names[i]);
         ResultColumn rc;
         rc.name = names[i];
         rc.type = entries[i].type;
@@ -403,6 +409,18 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
     if (updatable) {
         sql += ", " + only->keyExpr + " AS " + quoteIdent(kKeyAlias);
         out.updatable = only->updatable;
+    }
+    // TOP n: the first n rows in the ORDER BY order and every row tied with
+    // the nth (rank <= n); without ORDER BY exactly n. TOP n PERCENT: n
+    // percent of the rows, rounded up, ties included alike. The order keys
+    // ride along as hidden columns "__o1", ... ranked one level up.
+    const bool rankTop = s.top && (!orderKeys.empty() || s.topPercent) && !s.unionNext;
+    std::string window;
+    for (std::size_t i = 0; rankTop && i < orderKeys.size(); ++i) {
+        const std::string k = quoteIdent("__o" + std::to_string(i + 1));
+        sql += ", " + orderKeys[i] + " AS " + k;
+        if (i) window += ", ";
+        window += k + (s.orderBy[i].desc ? " DESC" : "");
     }
     if (!fromSql.empty()) sql += " FROM " + fromSql;
     if (!where.empty()) sql += " WHERE " + where;
@@ -423,6 +441,18 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
             all = part->unionAll;
             part = part->unionNext.get();
         }
+    }
+    if (rankTop) {
+        std::string outerCols;
+        for (std::size_t i = 0; i < names.size(); ++i) outerCols += (i ? ", " : "") + quoteIdent(names[i]);
+        const std::string rank = orderKeys.empty() ? "row_number() OVER ()" : "rank() OVER (ORDER BY " + window + ")";
+        const std::string limit = s.topPercent ? "(" + quoteIdent("__n") + " * " + std::to_string(*s.top) + " + 99) / 100"
+                                               : std::to_string(*s.top);
+        sql = "SELECT " + outerCols + " FROM (SELECT *, " + rank + " AS " + quoteIdent("__rk") +
+              (s.topPercent ? ", count(*) OVER () AS " + quoteIdent("__n") : "") + " FROM (" + sql +
+              ")) WHERE " + quoteIdent("__rk") + " <= " + limit + " ORDER BY " + quoteIdent("__rk");
+        out.sql = std::move(sql);
+        return out;
     }
     if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
     if (s.top) sql += " LIMIT " + std::to_string(*s.top);
