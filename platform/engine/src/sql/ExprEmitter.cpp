@@ -103,6 +103,23 @@ Emitted ExprEmitter::value(const Expr& e) { return asValue(emit(e)); }
 
 std::string ExprEmitter::condition(const Expr& e) { return emit(e).sql; }
 
+std::string withoutOuterParens(std::string sql) {
+    if (sql.size() < 2 || sql.front() != '(' || sql.back() != ')') return sql;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i + 1 < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == quote) quote = 0;   // a doubled quote reopens at once
+            continue;
+        }
+        if (c == '\'' || c == '"') quote = c;
+        else if (c == '(') ++depth;
+        else if (c == ')' && --depth == 0) return sql;   // the first "(" closes before the end
+    }
+    return sql.substr(1, sql.size() - 2);
+}
+
 Emitted ExprEmitter::emit(const Expr& e) {
     switch (e.kind) {
     case Expr::Kind::Number: {
@@ -149,7 +166,8 @@ Emitted ExprEmitter::emit(const Expr& e) {
     }
     case Expr::Kind::InSelect: {
         Emitted v = value(*e.args[0]);
-        return make("(" + v.sql + " COLLATE JETNOCASE" + (e.negated ? " NOT" : "") + " IN (" + subquery(*e.sub) +
+        return make("(" + v.sql + (isTextType(v.type) ? " COLLATE JETNOCASE" : "") + (e.negated ? " NOT" : "") +
+                        " IN (" + subquery(*e.sub) +
                         "))",
                     FieldType::Boolean, true);
     }
@@ -285,8 +303,17 @@ Emitted ExprEmitter::call(const Expr& e) {
     for (const Simple& s : simple) {
         if (f != s.name) continue;
         argCount(s.lo, s.hi);
-        Emitted r = make(std::string(s.sqlName) + "(" + args() + ")", s.type);
-        if (f == "ABS" || f == "INT" || f == "FIX") r.type = value(*e.args[0]).type;
+        // Each argument emitted once (emitting it again for its type made
+        // nested calls such as Abs(Abs(...)) exponential).
+        std::string list;
+        FieldType first = FieldType::Text;
+        for (std::size_t i = 0; i < n; ++i) {
+            Emitted a = value(*e.args[i]);
+            if (i == 0) first = a.type;
+            list += (i ? ", " : "") + a.sql;
+        }
+        Emitted r = make(std::string(s.sqlName) + "(" + list + ")", s.type);
+        if (f == "ABS" || f == "INT" || f == "FIX") r.type = first;
         if (r.type == FieldType::Text) r.size = 255;
         return r;
     }

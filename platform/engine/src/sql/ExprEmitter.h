@@ -68,6 +68,10 @@ Emitted asValue(Emitted e);
 // text value: "<sql> COLLATE JETNOCASE"; other values unchanged.
 std::string collated(const Emitted& e);
 bool isTextType(FieldType t);
+
+// A whole clause (WHERE, HAVING, ON) needs no outer parentheses: dropping
+// them saves SQLite's parser a level for each nested subquery.
+std::string withoutOuterParens(std::string sql);
 // The dialect name written in e (parts joined by their separators, no brackets).
 std::string writtenName(const ast::Expr& e);
 

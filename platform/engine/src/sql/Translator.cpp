@@ -352,13 +352,13 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
         }
     }
 
-    std::string where = s.where ? ex.condition(*s.where) : std::string();
+    std::string where = s.where ? withoutOuterParens(ex.condition(*s.where)) : std::string();
     std::string groupBy;
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         if (i) groupBy += ", ";
         groupBy += collated(ex.value(*s.groupBy[i]));
     }
-    std::string having = s.having ? ex.condition(*s.having) : std::string();
+    std::string having = s.having ? withoutOuterParens(ex.condition(*s.having)) : std::string();
     std::string orderBy;
     std::vector<std::string> orderKeys;   // each key, collated, for TOP with ties
     if (!s.unionNext) {
