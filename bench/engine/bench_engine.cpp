@@ -4,13 +4,17 @@
 //       through the SQLite API;
 //   (b) FindFirst "MessID = n" for every n of a 1,000-row dynaset vs a loop
 //       over the same values in memory;
-//   (c) 1,000 Edit/Update of one row vs 1,000 UPDATE statements.
+//   (c) 1,000 Edit/Update of one row vs 1,000 UPDATE statements;
+//   (d) ORDER BY Name of 10,000 names (a fifth with umlauts) under the
+//       dialect's collation (ICU, JETNOCASE) vs SQLite's NOCASE, on one raw
+//       connection, rounds interleaved: median and spread of seven.
 // Usage: bench_engine [--read-only-figure] [folder]   (default: a new folder below /tmp)
 // --read-only-figure measures (a) alone (for profiling).
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Recordset.h"
+#include "sql/Collation.h"
 
 namespace {
 
@@ -174,6 +179,55 @@ int main(int argc, char** argv) {
     double rawC = best(1, [&] {
         for (int i = 0; i < kEdits; ++i) rawExec(raw, "UPDATE Zaehler SET LastID = LastID + 1 WHERE ID = 1");
     });
+    // (d) ORDER BY under the collation against NOCASE.
+    {
+        const char* first[] = {"Müller", "Meyer", "Öztürk", "Schulz", "Ärzte", "Becker", "Wagner", "Übel",
+                               "Hoffmann", "Schäfer", "Koch", "Richter", "Klein", "Wolf", "Schröder"};
+        rawExec(raw, "CREATE TABLE Namen (Name TEXT(50))");
+        rawExec(raw, "BEGIN");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "INSERT INTO Namen (Name) VALUES (?)", -1, &st, nullptr);
+        unsigned seed = 12345;
+        for (int r = 0; r < kRows; ++r) {
+            seed = seed * 1103515245u + 12345u;
+            std::string v = std::string(first[(seed >> 8) % std::size(first)]) + " " + std::to_string(seed % 100000);
+            if ((seed >> 4) % 2) v[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(v[0])));
+            sqlite3_bind_text(st, 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        rawExec(raw, "COMMIT");
+    }
+    engine::sql::registerCollation(raw);
+    auto sortRaw = [&](const char* sql) {
+        auto a = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, sql, -1, &st, nullptr);
+        std::size_t n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) n += std::size_t(sqlite3_column_bytes(st, 0));
+        sqlite3_finalize(st);
+        g_sink = g_sink + n;
+        return seconds(a, Clock::now());
+    };
+    std::vector<double> icuD, nocaseD;
+    for (int i = 0; i < 7; ++i) {
+        icuD.push_back(sortRaw("SELECT Name FROM Namen ORDER BY Name COLLATE JETNOCASE"));
+        nocaseD.push_back(sortRaw("SELECT Name FROM Namen ORDER BY Name COLLATE NOCASE"));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto spread = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+    };
+    double layerD = best(3, [&] {
+        auto rs = db->openRecordset("SELECT Name FROM Namen ORDER BY Name", engine::RecordsetType::Snapshot);
+        std::size_t n = 0;
+        for (; !rs->eof(); rs->moveNext()) n += rs->value("Name").stringValue().size();
+        g_sink = g_sink + n;
+    });
     sqlite3_close(raw);
 
     std::printf("engine layer benchmark (%s)\n", path.c_str());
@@ -184,5 +238,9 @@ int main(int argc, char** argv) {
     std::printf("    per FindFirst: %.1f us\n", layerB / 1000 * 1e6);
     std::printf("(c) 1,000 x Edit/Update of one row: layer %.3f s, raw UPDATE %.3f s, ratio %.2f\n", layerC, rawC,
                 layerC / rawC);
+    std::printf("(d) ORDER BY Name, 10,000 rows, 7 rounds: JETNOCASE median %.4f s (spread %.4f), "
+                "NOCASE median %.4f s (spread %.4f), ratio %.2f (target <= 3)\n",
+                median(icuD), spread(icuD), median(nocaseD), spread(nocaseD), median(icuD) / median(nocaseD));
+    std::printf("    through the layer (snapshot, best of 3): %.4f s\n", layerD);
     return 0;
 }
