@@ -91,6 +91,23 @@ Emitted chained(const Emitted& a, Emitted::Chain kind, const char* op, const Emi
     return r;
 }
 
+// "f(a, b)" for a function folding its arguments from the left; when a is
+// such a call already, "f(x, y)" becomes "f(x, y, b)" (up to 100 arguments,
+// well below SQLite's limit).
+Emitted variadic(const Emitted& a, Emitted::Chain kind, const char* fn, const Emitted& b, FieldType t) {
+    constexpr int kMaxArgs = 100;
+    Emitted r;
+    if (a.chain == kind && a.chainArgs < kMaxArgs) {
+        r = make(a.sql.substr(0, a.sql.size() - 1) + ", " + b.sql + ")", t);
+        r.chainArgs = a.chainArgs + 1;
+    } else {
+        r = make(std::string(fn) + "(" + a.sql + ", " + b.sql + ")", t);
+        r.chainArgs = 2;
+    }
+    r.chain = kind;
+    return r;
+}
+
 [[noreturn]] void badExpression(const Expr& e) {
     // The message names the expression as the emitter sees it; the source
     // range is not kept past parsing, so the function name stands in.
@@ -212,20 +229,8 @@ Emitted ExprEmitter::binary(const Expr& e) {
     if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=")
         return make("(" + a.sql + " " + op + " " + b.sql + (needsCollation(a, b) ? " COLLATE JETNOCASE)" : ")"),
                     FieldType::Boolean, true);
-    if (op == "&") {
-        // jet_concat takes any number of arguments: a & b & c is one call.
-        constexpr int kMaxArgs = 100;   // well below SQLite's limit of arguments
-        Emitted r;
-        if (a.chain == Emitted::Chain::Concat && a.chainArgs < kMaxArgs) {
-            r = make(a.sql.substr(0, a.sql.size() - 1) + ", " + b.sql + ")", FieldType::Memo);
-            r.chainArgs = a.chainArgs + 1;
-        } else {
-            r = make("jet_concat(" + a.sql + ", " + b.sql + ")", FieldType::Memo);
-            r.chainArgs = 2;
-        }
-        r.chain = Emitted::Chain::Concat;
-        return r;
-    }
+    // jet_concat takes any number of arguments: a & b & c is one call.
+    if (op == "&") return variadic(a, Emitted::Chain::Concat, "jet_concat", b, FieldType::Memo);
     auto numType = [&](FieldType x, FieldType y) {
         if (x == FieldType::Double || y == FieldType::Double || x == FieldType::Single || y == FieldType::Single ||
             isTextType(x) || isTextType(y))
@@ -235,9 +240,11 @@ Emitted ExprEmitter::binary(const Expr& e) {
         return FieldType::Long;
     };
     if (op == "+") {
-        if (isTextType(a.type) || isTextType(b.type))
-            return make("jet_add(" + a.sql + ", " + b.sql + ")", isTextType(a.type) && isTextType(b.type)
-                                                                     ? FieldType::Memo : FieldType::Double);
+        if (isTextType(a.type) || isTextType(b.type)) {
+            // jet_add folds any number of arguments: a + b + c is one call.
+            const FieldType t = isTextType(a.type) && isTextType(b.type) ? FieldType::Memo : FieldType::Double;
+            return variadic(a, Emitted::Chain::Add, "jet_add", b, t);
+        }
         return chained(a, Emitted::Chain::Additive, " + ", b, numType(a.type, b.type));
     }
     if (op == "-") return chained(a, Emitted::Chain::Additive, " - ", b, numType(a.type, b.type));

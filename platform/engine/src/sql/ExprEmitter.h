@@ -21,8 +21,8 @@ struct Emitted {
     // function that folds its arguments from the left: one more operator
     // of that kind extends it instead of nesting a level deeper, so long
     // chains stay within what SQLite's parser takes.
-    enum class Chain { None, Additive, Product, Quotient, And, Or, Concat } chain = Chain::None;
-    int chainArgs = 0;   // arguments of a Concat call
+    enum class Chain { None, Additive, Product, Quotient, And, Or, Concat, Add } chain = Chain::None;
+    int chainArgs = 0;   // arguments of a Concat / Add call
 };
 
 // Parameters of one statement: names that stand for ?N, and the order in

@@ -100,15 +100,34 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, out);
 }
 
+// a + b + ... folded from the left: two texts join, anything else adds as
+// numbers; Null anywhere gives Null.
 void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
-        return;
+    bool isText = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    std::string text = isText ? textOf(argv[0]) : std::string();
+    double sum = 0;
+    if (!isText && !numberArg(ctx, argv[0], sum)) return;
+    for (int i = 1; i < argc; ++i) {
+        if (isText && sqlite3_value_type(argv[i]) == SQLITE_TEXT) {
+            text += textOf(argv[i]);
+            continue;
+        }
+        double b = 0;
+        if (!numberArg(ctx, argv[i], b)) return;
+        if (isText) {
+            auto parsed = rt::parseNumber(text, rt::Regional{});
+            if (!parsed) {
+                sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+                return;
+            }
+            sum = *parsed;
+            isText = false;
+        }
+        sum += b;
     }
-    double a = 0, b = 0;
-    if (!numberArg(ctx, argv[0], a) || !numberArg(ctx, argv[1], b)) return;
-    sqlite3_result_double(ctx, a + b);
+    if (isText) resultText(ctx, text);
+    else sqlite3_result_double(ctx, sum);
 }
 
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -306,7 +325,7 @@ void registerFunctions(sqlite3* db) {
     registerCollation(db);
     static const Fn fns[] = {
         {"jet_concat", -1, fnConcat, true},
-        {"jet_add", 2, fnAdd, true},
+        {"jet_add", -1, fnAdd, true},
         {"jet_like", 2, fnLike, true},
         {"jet_len", 1, fnLen, true},
         {"jet_left", 2, fnLeft, true},

@@ -37,6 +37,9 @@ TEST_F(DeepQuery, ThousandTermChainsRun) {
         {chain("1000", " / ", "1", 990) + " * 3", "MessID = 1", "3000.000000"},
         {"Len(" + chain("'ab'", " & ", "'c'", 1000) + ")", "MessID = 1", "1001"},
         {"Len(" + chain("Null", " & ", "Null", 300) + " & 'x')", "MessID = 1", "1"},
+        // Text "+": texts join, a number in the chain makes the rest a sum.
+        {"Len(" + chain("EigeneNr", " + ", "'ab'", 990) + ")", "MessID = 1", "1981"},
+        {"'1' + '0' + '0' + 1 + '3'", "MessID = 1", "104.000000"},
         {"MessID", chain("MessID = 0", " OR ", "MessID = 3", 990), "3"},
         {"MessID", chain("MessID > 0", " AND ", "MessID < 3", 990), "1;2"},
         {"(" + chain("1", " + ", "2 * 3", 300) + ") - " + chain("1", " - ", "1", 300), "MessID = 1", "1495"},
