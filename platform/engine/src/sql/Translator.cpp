@@ -361,6 +361,7 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
     std::string having = s.having ? withoutOuterParens(ex.condition(*s.having)) : std::string();
     std::string orderBy;
     std::vector<std::string> orderKeys;   // each key, collated, for TOP with ties
+    std::string unionWindow;              // a union's ORDER BY over its result columns, for TOP
     if (!s.unionNext) {
         for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
             if (i) orderBy += ", ";
@@ -377,10 +378,15 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
             for (std::size_t j = 0; j < names.size(); ++j)
                 if (eqNoCase(names[j], want) || eqNoCase(names[j], writtenName(oe))) { found = static_cast<int>(j); break; }
             if (found < 0) throw sqlError(code::SyntaxOrderBy);
-            if (i) orderBy += ", ";
-            orderBy += std::to_string(found + 1) + (isTextType(entries[static_cast<std::size_t>(found)].type)
-                                                        ? " COLLATE JETNOCASE" : "") +
-                       (s.orderBy[i].desc ? " DESC" : "");
+            const std::string coll =
+                isTextType(entries[static_cast<std::size_t>(found)].type) ? " COLLATE JETNOCASE" : "";
+            const std::string dir = s.orderBy[i].desc ? " DESC" : "";
+            if (i) {
+                orderBy += ", ";
+                unionWindow += ", ";
+            }
+            orderBy += std::to_string(found + 1) + coll + dir;
+            unionWindow += quoteIdent(names[static_cast<std::size_t>(found)]) + coll + dir;
         }
     }
     bool aggregate = ex.sawAggregate();
@@ -414,8 +420,8 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
     // the nth (rank <= n); without ORDER BY exactly n. TOP n PERCENT: n
     // percent of the rows, rounded up, ties included alike. The order keys
     // ride along as hidden columns "__o1", ... ranked one level up.
-    const bool rankTop = s.top && (!orderKeys.empty() || s.topPercent) && !s.unionNext;
-    std::string window;
+    const bool rankTop = s.top && (!orderKeys.empty() || !unionWindow.empty() || s.topPercent);
+    std::string window = unionWindow;
     for (std::size_t i = 0; rankTop && i < orderKeys.size(); ++i) {
         const std::string k = quoteIdent("__o" + std::to_string(i + 1));
         sql += ", " + orderKeys[i] + " AS " + k;
@@ -445,7 +451,7 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
     if (rankTop) {
         std::string outerCols;
         for (std::size_t i = 0; i < names.size(); ++i) outerCols += (i ? ", " : "") + quoteIdent(names[i]);
-        const std::string rank = orderKeys.empty() ? "row_number() OVER ()" : "rank() OVER (ORDER BY " + window + ")";
+        const std::string rank = window.empty() ? "row_number() OVER ()" : "rank() OVER (ORDER BY " + window + ")";
         const std::string limit = s.topPercent ? "(" + quoteIdent("__n") + " * " + std::to_string(*s.top) + " + 99) / 100"
                                                : std::to_string(*s.top);
         sql = "SELECT " + outerCols + " FROM (SELECT *, " + rank + " AS " + quoteIdent("__rk") +

@@ -105,6 +105,13 @@ TEST_F(TextOrder, TopIncludesTiesAndPercent) {
         {"SELECT TOP 50 PERCENT Nr FROM Adresse", "*4"},
         {"SELECT TOP 100 PERCENT Nr FROM Adresse ORDER BY Nr DESC", "8;7;6;5;4;3;2;1"},
         {"SELECT TOP 1 Punkte, Count(*) AS N FROM Adresse GROUP BY Punkte ORDER BY Count(*) DESC", "9|3"},
+        {"SELECT DISTINCT TOP 2 Punkte FROM Adresse ORDER BY Punkte DESC", "9;7"},
+        {"SELECT TOP 2 Punkte FROM Adresse WHERE Nr < 3 UNION SELECT Punkte FROM Adresse WHERE Nr > 5 "
+         "ORDER BY Punkte DESC", "9;5"},
+        {"SELECT TOP 2 Name FROM Adresse WHERE Nr = 3 UNION ALL SELECT Name FROM Adresse WHERE Nr > 4 "
+         "ORDER BY Name", "*3"},
+        {"SELECT Nr FROM Adresse WHERE Nr In (SELECT TOP 1 Nr FROM Adresse ORDER BY Punkte DESC) ORDER BY Nr",
+         "2;3;6"},
     };
     for (const Q& q : cases) {
         const std::string got = f.run(q.sql);
