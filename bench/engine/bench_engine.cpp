@@ -9,13 +9,19 @@
 //       prepared SELECT over an index on MessID;
 //   (c) 1,000 Edit/Update of one row vs 1,000 runs of a prepared UPDATE;
 //   (d) opening and reading a recordset over a 10-row table 10,000 times vs
-//       stepping one prepared SELECT 10,000 times.
+//       stepping one prepared SELECT 10,000 times;
+//   (e) ORDER BY Name of 10,000 names (a fifth with umlauts) under the
+//       dialect's collation (ICU, JETNOCASE) vs SQLite's NOCASE, both on the
+//       raw connection, and (f) the same through the layer (a snapshot) vs
+//       the NOCASE SELECT.
 // Usage: bench_engine [--read-only-figure] [folder]   (default: a new folder below /tmp)
 // --read-only-figure measures (a) alone (for profiling).
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +30,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Recordset.h"
+#include "sql/Collation.h"
 
 namespace {
 
@@ -241,6 +248,50 @@ int main(int argc, char** argv) {
                g_sink = g_sink + n;
            });
     sqlite3_finalize(ten);
+
+    // (e), (f) ORDER BY under the collation against NOCASE.
+    {
+        const char* first[] = {"Müller", "Meyer", "Öztürk", "Schulz", "Ärzte", "Becker", "Wagner", "Übel",
+                               "Hoffmann", "Schäfer", "Koch", "Richter", "Klein", "Wolf", "Schröder"};
+        rawExec(raw, "CREATE TABLE Namen (Name TEXT(50))");
+        rawExec(raw, "BEGIN");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "INSERT INTO Namen (Name) VALUES (?)", -1, &st, nullptr);
+        unsigned seed = 12345;
+        for (int r = 0; r < kRows; ++r) {
+            seed = seed * 1103515245u + 12345u;
+            std::string v = std::string(first[(seed >> 8) % std::size(first)]) + " " + std::to_string(seed % 100000);
+            if ((seed >> 4) % 2) v[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(v[0])));
+            sqlite3_bind_text(st, 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        rawExec(raw, "COMMIT");
+    }
+    engine::sql::registerCollation(raw);
+    sqlite3_stmt* byIcu = nullptr;
+    sqlite3_stmt* byNocase = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT Name FROM Namen ORDER BY Name COLLATE JETNOCASE", -1, &byIcu, nullptr);
+    sqlite3_prepare_v2(raw, "SELECT Name FROM Namen ORDER BY Name COLLATE NOCASE", -1, &byNocase, nullptr);
+    auto sortRaw = [&](sqlite3_stmt* st) {
+        std::size_t n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) n += std::size_t(sqlite3_column_bytes(st, 0));
+        sqlite3_reset(st);
+        g_sink = g_sink + n;
+    };
+    figure("(e) ORDER BY Name of 10,000 rows, JETNOCASE", "NOCASE", "(target <= 3)", [&] { sortRaw(byIcu); },
+           [&] { sortRaw(byNocase); });
+    figure("(f) the same through the layer (snapshot)", "NOCASE SELECT", "",
+           [&] {
+               auto rs = db->openRecordset("SELECT Name FROM Namen ORDER BY Name", engine::RecordsetType::Snapshot);
+               std::size_t n = 0;
+               for (; !rs->eof(); rs->moveNext()) n += rs->value("Name").stringValue().size();
+               g_sink = g_sink + n;
+           },
+           [&] { sortRaw(byNocase); });
+    sqlite3_finalize(byIcu);
+    sqlite3_finalize(byNocase);
     sqlite3_close(raw);
     return 0;
 }

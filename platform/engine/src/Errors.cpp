@@ -78,6 +78,7 @@ constexpr Entry kEntries[] = {
     {3349, "Numeric field overflow."},
     {3356, "You attempted to open a database that is already opened exclusively by user '|' on "
            "machine '|'. Try again when the database is available."},
+    {3360, "Query is too complex."},
     {3420, "Object invalid or no longer set."},
     {3421, "Data type conversion error."},
     {3464, "Data type mismatch in criteria expression."},

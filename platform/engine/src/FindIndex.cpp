@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/Text.h"
+#include "sql/Collation.h"
 
 namespace engine::detail {
 
@@ -34,7 +34,7 @@ bool findEquals(const FindValue& a, const FindValue& b) {
         if (a.kind == Kind::Real && b.kind == Kind::Real) return a.d == b.d;
         return a.kind == Kind::Integer ? integerEqualsReal(a.i, b.d) : integerEqualsReal(b.i, a.d);
     }
-    if (a.kind == Kind::Text && b.kind == Kind::Text) return rt::text::equalsNoCase(a.text, b.text);
+    if (a.kind == Kind::Text && b.kind == Kind::Text) return sql::collateEqual(a.text, b.text);
     return false;
 }
 
@@ -49,19 +49,8 @@ std::uint64_t findHash(const FindValue& v) {
         std::memcpy(&bits, &d, sizeof bits);
         return mix(0x6e756dULL, bits);
     }
-    // Texts: the upper-case code points, as the collation compares them.
-    std::uint64_t h = 0x747874ULL;
-    const std::string_view s = v.text;
-    std::size_t i = 0;
-    for (; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c & 0x80) break;
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-        h = mix(h, c);
-    }
-    if (i < s.size())
-        for (std::uint32_t cp : rt::text::toCodePoints(s.substr(i))) h = mix(h, rt::text::upperChar(cp));
-    return h;
+    // Texts: the collation's sort key, so texts that collate equal meet.
+    return mix(0x747874ULL, sql::collationHash(v.text));
 }
 
 void ColumnIndex::clear() {

@@ -5,8 +5,8 @@
 // FindValue: a value as a criterion compares it through SQLite, after the
 // criterion's casts gave the field its column's kind. Null equals nothing;
 // numbers (integers, reals, Yes/No as -1 / 0) compare by value, exactly;
-// texts compare ignoring case (umlauts included) by the rules of the
-// collation JETNOCASE; a number never equals a text. `Other` (dates, binary
+// texts compare by the collation JETNOCASE (sql/Collation.h: case ignored,
+// diacritics significant), and hash by its sort key; a number never equals a text. `Other` (dates, binary
 // data) is not handled here: a field holding one takes the general path.
 //
 // ColumnIndex: the rows of one field grouped by the hash of their value,

@@ -105,6 +105,9 @@ rt::Error sqliteError(sqlite3* db, int rc, const std::string& what) {
         (void)a;
         return err::make(err::TableExists, name);
     }
+    // Nesting beyond what SQLite's parser or expression depth limit takes.
+    if (msg == "parser stack overflow" || startsWith(msg, "Expression tree is too large"))
+        return err::make(err::QueryTooComplex);
     if (startsWith(msg, "too many attached databases")) return err::make(err::CannotOpenAnyMore);
     // Errors the dialect's SQL functions raise with an engine description.
     for (int n : {err::DataTypeConversion, err::TypeMismatchInExpression, err::NumericOverflow})

@@ -2,6 +2,8 @@
 
 #include "runtime/Error.h"
 
+#include <unicode/uchar.h>
+
 namespace rt::text {
 
 namespace {
@@ -113,9 +115,9 @@ std::size_t findCodePoints(std::size_t start, const std::vector<std::uint32_t>& 
     return 0;
 }
 
-std::vector<std::uint32_t> upperCodePoints(std::string_view s) {
+std::vector<std::uint32_t> foldedCodePoints(std::string_view s) {
     auto v = toCodePoints(s);
-    for (auto& c : v) c = upperChar(c);
+    for (auto& c : v) c = foldChar(c);
     return v;
 }
 
@@ -147,71 +149,16 @@ std::string mid(std::string_view s, std::size_t start, std::size_t n) {
     return std::string(tail.substr(0, offsetOf(tail, n)));
 }
 
+// ICU's simple (one character to one character) case mappings: every
+// script, and the count of characters never changes (ß stays ß).
+// The micro sign of units (µF) stays: its upper case would be Greek Mu.
 std::uint32_t upperChar(std::uint32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-    if (c < 0x100) {
-        if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-        if (c == 0xFF) return 0x178;
-        return c;  // includes ß (U+00DF) and µ (U+00B5), which stay
-    }
-    if (c < 0x180) {
-        if (c == 0x131) return 'I';
-        if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c - 1 : c;
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
-        return c;
-    }
-    if (c >= 0x370 && c < 0x400) {  // Greek
-        if (c == 0x3C2) return 0x3A3;
-        if (c >= 0x3B1 && c <= 0x3CB) return c - 0x20;
-        if (c == 0x3AC) return 0x386;
-        if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
-        if (c == 0x3CC) return 0x38C;
-        if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
-        return c;
-    }
-    if (c >= 0x400 && c < 0x530) {  // Cyrillic
-        if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-        if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-        if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
-            return (c & 1) ? c - 1 : c;
-        if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c : c - 1;
-        if (c == 0x4CF) return 0x4C0;
-        return c;
-    }
-    return c;
+    if (c == 0xB5) return c;
+    return static_cast<std::uint32_t>(u_toupper(static_cast<UChar32>(c)));
 }
-
-std::uint32_t lowerChar(std::uint32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
-    if (c < 0x100) {
-        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-        return c;
-    }
-    if (c < 0x180) {
-        if (c == 0x130) return 'i';
-        if (c == 0x178) return 0xFF;
-        if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c : c + 1;
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-        return c;
-    }
-    if (c >= 0x370 && c < 0x400) {  // Greek
-        if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-        if (c == 0x386) return 0x3AC;
-        if (c >= 0x388 && c <= 0x38A) return c + 0x25;
-        if (c == 0x38C) return 0x3CC;
-        if (c == 0x38E || c == 0x38F) return c + 0x3F;
-        return c;
-    }
-    if (c >= 0x400 && c < 0x530) {  // Cyrillic
-        if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-        if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-        if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
-            return (c & 1) ? c : c + 1;
-        if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c + 1 : c;
-        if (c == 0x4C0) return 0x4CF;
-        return c;
-    }
-    return c;
+std::uint32_t lowerChar(std::uint32_t c) { return static_cast<std::uint32_t>(u_tolower(static_cast<UChar32>(c))); }
+std::uint32_t foldChar(std::uint32_t c) {
+    return static_cast<std::uint32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
 std::string upper(std::string_view s) { return mapChars(s, upperChar); }
@@ -237,7 +184,7 @@ std::string trim(std::string_view s) {
 }
 
 std::size_t instrNoCase(std::size_t start, std::string_view haystack, std::string_view needle) {
-    return findCodePoints(start, upperCodePoints(haystack), upperCodePoints(needle));
+    return findCodePoints(start, foldedCodePoints(haystack), foldedCodePoints(needle));
 }
 
 std::size_t instr(std::size_t start, std::string_view haystack, std::string_view needle) {
@@ -248,7 +195,15 @@ int compareNoCase(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const Decoded da = decodeAt(a, i), db = decodeAt(b, j);
-        const std::uint32_t ca = upperChar(da.cp), cb = upperChar(db.cp);
+        if (da.cp < 0x80 && db.cp < 0x80) {
+            const auto ca = static_cast<unsigned char>(da.cp | ((da.cp - 'A' < 26u) ? 0x20 : 0));
+            const auto cb = static_cast<unsigned char>(db.cp | ((db.cp - 'A' < 26u) ? 0x20 : 0));
+            if (ca != cb) return ca < cb ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        const std::uint32_t ca = foldChar(da.cp), cb = foldChar(db.cp);
         if (ca != cb) return ca < cb ? -1 : 1;
         i += da.size;
         j += db.size;
@@ -272,8 +227,8 @@ std::string chrW(std::uint32_t code) {
 }
 
 std::size_t instrRev(std::string_view haystack, std::string_view needle, std::size_t start, bool noCase) {
-    const auto h = noCase ? upperCodePoints(haystack) : toCodePoints(haystack);
-    const auto n = noCase ? upperCodePoints(needle) : toCodePoints(needle);
+    const auto h = noCase ? foldedCodePoints(haystack) : toCodePoints(haystack);
+    const auto n = noCase ? foldedCodePoints(needle) : toCodePoints(needle);
     if (start == 0) start = h.size();
     if (start > h.size()) return 0;
     if (n.empty()) return start;

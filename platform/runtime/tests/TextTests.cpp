@@ -53,11 +53,16 @@ TEST(Text, UpperLower) {
     EXPECT_EQ(lower("ПРИВЕТ Ё"), "привет ё");
     EXPECT_EQ(upper("x1/2 s"), "X1/2 S");
     EXPECT_EQ(upper("÷×"), "÷×");
-    // Every mapped character maps back.
-    for (std::uint32_t c = 0; c < 0x530; ++c) {
+    // Beyond the scripts a hand-made table would cover (Romanian, Vietnamese,
+    // Armenian, Georgian); the micro sign of units stays.
+    EXPECT_EQ(upper("ștefan țară ươ"), "ȘTEFAN ȚARĂ ƯƠ");
+    EXPECT_EQ(lower("ȘTEFAN ԱԲ"), "ștefan աբ");
+    EXPECT_EQ(upper("10 µF"), "10 µF");
+    // Every mapped character maps back to one with the same upper case.
+    for (std::uint32_t c = 0; c < 0x2000; ++c) {
         const std::uint32_t u = upperChar(c);
-        if (u != c && c != 0x131 && c != 0x3C2) {
-            EXPECT_EQ(lowerChar(u), c) << std::hex << c;
+        if (u != c) {
+            EXPECT_EQ(upperChar(lowerChar(u)), u) << std::hex << c;
         }
     }
 }
@@ -100,6 +105,12 @@ TEST(Text, CompareNoCase) {
     EXPECT_EQ(compareNoCase("ab", "A"), 1);
     EXPECT_EQ(compareNoCase("", "a"), -1);
     EXPECT_EQ(compareNoCase("", ""), 0);
+    // ICU case folding: every script, diacritics significant.
+    EXPECT_TRUE(equalsNoCase("ȘTEFAN Țară", "ștefan țARĂ"));
+    EXPECT_TRUE(equalsNoCase("ΣΊΣΥΦΟΣ", "σίσυφοσ"));
+    EXPECT_FALSE(equalsNoCase("ärger", "arger"));
+    EXPECT_NE(compareNoCase("Ș", "S"), 0);
+    EXPECT_EQ(instrNoCase(1, "Str. ȘTEFAN", "ștefan"), 6u);
 }
 
 TEST(Text, AscChrCodePoints) {

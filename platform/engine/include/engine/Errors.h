@@ -45,6 +45,7 @@ inline constexpr int NotEnoughSpace = 3035;        // out of memory / disk full
 inline constexpr int InvalidArgument = 3001;       // "Invalid argument."
 inline constexpr int InvalidName = 3125;           // "'<name>' isn't a valid name. ..."
 inline constexpr int CannotOpenAnyMore = 3048;     // too many databases attached
+inline constexpr int QueryTooComplex = 3360;       // "Query is too complex." (nesting beyond SQLite's parser)
 
 // An rt::Error with the engine's standard description for the number;
 // detail replaces the placeholder (file name, expression, count) where the

@@ -23,7 +23,7 @@ struct TypeSpec {
     int size = 0;
     std::string declared;   // "TEXT(50)", "LONG", ... ("INTEGER" for a counter)
     bool counter = false;
-    bool text = false;      // gets COLLATE JETNOCASE
+    bool text = false;      // a text or memo column (compared under JETNOCASE, not declared with it)
 };
 
 bool typeSpecOf(const ast::ColumnDef& c, TypeSpec& t) {
@@ -101,13 +101,18 @@ std::string checkSql(const std::string& name, const TypeSpec& t) {
     }
 }
 
+// Keys and indexes over text columns use SQLite's built-in NOCASE: unique
+// ignoring the case of ASCII letters ("Meyer" / "MEYER"), other letters as
+// written. JETNOCASE is never declared in a file, so the sqlite3 shell and
+// other tools can read and write every file.
+std::string keyCollation(const TypeSpec& t) { return t.text ? " COLLATE NOCASE" : ""; }
+
 // Column definition text; `unique` and `notNull` already merged from
 // table constraints.
 std::string columnSql(const ast::ColumnDef& c, const TypeSpec& t, bool notNull, bool unique) {
     std::string s = quoteIdent(c.name) + " ";
     if (t.counter) return s + "INTEGER PRIMARY KEY AUTOINCREMENT";
     s += t.declared;
-    if (t.text) s += " COLLATE JETNOCASE";
     if (notNull) s += " NOT NULL";
     if (unique) s += " UNIQUE";
     if (t.type == FieldType::Boolean) s += " DEFAULT 0";
@@ -154,7 +159,7 @@ void createTable(const ast::Statement& st, Translation& t) {
             if (!found) throw sqlError(code::SyntaxConstraint);
             if (!found->type.counter) onlyCounter = false;
             if (tc.primaryKey) found->notNull = !found->type.counter;
-            names.push_back(quoteIdent(found->def->name));
+            names.push_back(quoteIdent(found->def->name) + keyCollation(found->type));
         }
         if (tc.primaryKey && onlyCounter) continue;   // the counter is the key already
         std::string s = tc.name.empty() ? std::string() : "CONSTRAINT " + quoteIdent(tc.name) + " ";
@@ -171,7 +176,10 @@ void createTable(const ast::Statement& st, Translation& t) {
     for (const auto& c : cols) {
         sql += first ? "" : ", ";
         first = false;
-        sql += columnSql(*c.def, c.type, c.notNull, c.unique);
+        // A unique text column: a table constraint, for its collation.
+        const bool uniqueText = c.unique && c.type.text;
+        if (uniqueText) constraints.push_back("UNIQUE (" + quoteIdent(c.def->name) + keyCollation(c.type) + ")");
+        sql += columnSql(*c.def, c.type, c.notNull, c.unique && !uniqueText);
         t.createdColumns.push_back(infoOf(*c.def, c.type, c.notNull));
     }
     for (const auto& c : constraints) sql += ", " + c;
@@ -262,9 +270,14 @@ void translateDdl(const ast::Statement& st, SchemaResolver& schema, Translation&
         std::string cols;
         for (std::size_t i = 0; i < st.indexColumns.size(); ++i) {
             std::string name = st.indexColumns[i].name;
+            bool text = false;
             for (const auto& col : info.columns)
-                if (eqNoCase(col.name, name)) name = col.name;
-            cols += (i ? ", " : "") + quoteIdent(name) + (st.indexColumns[i].desc ? " DESC" : "");
+                if (eqNoCase(col.name, name)) {
+                    name = col.name;
+                    text = col.type == FieldType::Text || col.type == FieldType::Memo;
+                }
+            cols += (i ? ", " : "") + quoteIdent(name) + (text ? " COLLATE NOCASE" : "") +
+                    (st.indexColumns[i].desc ? " DESC" : "");
         }
         t.sql = std::string("CREATE ") + (st.uniqueIndex || st.primaryIndex ? "UNIQUE " : "") + "INDEX " +
                 quoteIdent(schemaName) + "." + quoteIdent(indexName(table, st.indexName)) + " ON " +

@@ -4,6 +4,7 @@
 
 #include "runtime/Text.h"
 #include "sql/DateFunctions.h"
+#include "sql/Collation.h"
 #include "sql/Lexer.h"
 #include "sql/SqlError.h"
 
@@ -35,6 +36,7 @@ Emitted asValue(Emitted e) {
         e.sql = "(-" + e.sql + ")";
         e.logical = false;
         e.type = FieldType::Boolean;
+        e.chain = Emitted::Chain::None;
     }
     return e;
 }
@@ -46,9 +48,13 @@ std::string writtenName(const Expr& e) {
     return r;
 }
 
-namespace {
-
 bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::Memo; }
+
+std::string collated(const Emitted& e) {
+    return isTextType(e.type) ? e.sql + " COLLATE " + kCollationName : e.sql;
+}
+
+namespace {
 
 // A comparison needs the case-insensitive collation only when both sides
 // may be texts with letters: a number, truth value or date on either side
@@ -81,6 +87,34 @@ std::string asText(const Emitted& e) {
     return e.type == FieldType::Date ? "jet_dshow(" + e.sql + ")" : e.sql;
 }
 
+// "a op b" for a left-associative operator: when a is already a chain of
+// that kind, "(x op y)" becomes "(x op y op b)" rather than "((x op y) op b)".
+Emitted chained(const Emitted& a, Emitted::Chain kind, const char* op, const Emitted& b, FieldType t,
+                bool logical = false) {
+    Emitted r;
+    if (a.chain == kind) r = make(a.sql.substr(0, a.sql.size() - 1) + op + b.sql + ")", t, logical);
+    else r = make("(" + a.sql + op + b.sql + ")", t, logical);
+    r.chain = kind;
+    return r;
+}
+
+// "f(a, b)" for a function folding its arguments from the left; when a is
+// such a call already, "f(x, y)" becomes "f(x, y, b)" (up to 100 arguments,
+// well below SQLite's limit).
+Emitted variadic(const Emitted& a, Emitted::Chain kind, const char* fn, const Emitted& b, FieldType t) {
+    constexpr int kMaxArgs = 100;
+    Emitted r;
+    if (a.chain == kind && a.chainArgs < kMaxArgs) {
+        r = make(a.sql.substr(0, a.sql.size() - 1) + ", " + b.sql + ")", t);
+        r.chainArgs = a.chainArgs + 1;
+    } else {
+        r = make(std::string(fn) + "(" + a.sql + ", " + b.sql + ")", t);
+        r.chainArgs = 2;
+    }
+    r.chain = kind;
+    return r;
+}
+
 [[noreturn]] void badExpression(const Expr& e) {
     // The message names the expression as the emitter sees it; the source
     // range is not kept past parsing, so the function name stands in.
@@ -92,6 +126,23 @@ std::string asText(const Emitted& e) {
 Emitted ExprEmitter::value(const Expr& e) { return asValue(emit(e)); }
 
 std::string ExprEmitter::condition(const Expr& e) { return emit(e).sql; }
+
+std::string withoutOuterParens(std::string sql) {
+    if (sql.size() < 2 || sql.front() != '(' || sql.back() != ')') return sql;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i + 1 < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == quote) quote = 0;   // a doubled quote reopens at once
+            continue;
+        }
+        if (c == '\'' || c == '"') quote = c;
+        else if (c == '(') ++depth;
+        else if (c == ')' && --depth == 0) return sql;   // the first "(" closes before the end
+    }
+    return sql.substr(1, sql.size() - 2);
+}
 
 Emitted ExprEmitter::emit(const Expr& e) {
     switch (e.kind) {
@@ -146,7 +197,8 @@ Emitted ExprEmitter::emit(const Expr& e) {
     }
     case Expr::Kind::InSelect: {
         Emitted v = value(*e.args[0]);
-        return make("(" + v.sql + " COLLATE JETNOCASE" + (e.negated ? " NOT" : "") + " IN (" + subquery(*e.sub) +
+        return make("(" + v.sql + (isTextType(v.type) ? " COLLATE JETNOCASE" : "") + (e.negated ? " NOT" : "") +
+                        " IN (" + subquery(*e.sub) +
                         "))",
                     FieldType::Boolean, true);
     }
@@ -171,8 +223,8 @@ Emitted ExprEmitter::binary(const Expr& e) {
     if (op == "and" || op == "or" || op == "xor" || op == "eqv" || op == "imp") {
         Emitted a = emit(*e.args[0]), b = emit(*e.args[1]);
         if (a.logical && b.logical) {
-            if (op == "and") return make("(" + a.sql + " AND " + b.sql + ")", FieldType::Boolean, true);
-            if (op == "or") return make("(" + a.sql + " OR " + b.sql + ")", FieldType::Boolean, true);
+            if (op == "and") return chained(a, Emitted::Chain::And, " AND ", b, FieldType::Boolean, true);
+            if (op == "or") return chained(a, Emitted::Chain::Or, " OR ", b, FieldType::Boolean, true);
             if (op == "xor") return make("(" + a.sql + " <> " + b.sql + ")", FieldType::Boolean, true);
             if (op == "eqv") return make("(" + a.sql + " = " + b.sql + ")", FieldType::Boolean, true);
             return make("((NOT " + a.sql + ") OR " + b.sql + ")", FieldType::Boolean, true);
@@ -193,7 +245,13 @@ Emitted ExprEmitter::binary(const Expr& e) {
         return make("(" + a.sql + " " + op + " " + b.sql + (needsCollation(a, b) ? " COLLATE JETNOCASE)" : ")"),
                     FieldType::Boolean, true);
     }
-    if (op == "&") return make("jet_concat(" + asText(a) + ", " + asText(b) + ")", FieldType::Memo);
+    // jet_concat takes any number of arguments: a & b & c is one call.
+    if (op == "&") {
+        Emitted at = a, bt = b;
+        at.sql = asText(a);
+        bt.sql = asText(b);
+        return variadic(at, Emitted::Chain::Concat, "jet_concat", bt, FieldType::Memo);
+    }
     auto numType = [&](FieldType x, FieldType y) {
         if (x == FieldType::Double || y == FieldType::Double || x == FieldType::Single || y == FieldType::Single ||
             isTextType(x) || isTextType(y))
@@ -205,19 +263,27 @@ Emitted ExprEmitter::binary(const Expr& e) {
     if (op == "+" || op == "-")
         if (auto d = emitDateArithmetic(op, a, b)) return *d;
     if (op == "+") {
-        if (isTextType(a.type) || isTextType(b.type))
-            return make("jet_add(" + a.sql + ", " + b.sql + ")", isTextType(a.type) && isTextType(b.type)
-                                                                     ? FieldType::Memo : FieldType::Double);
-        return make("(" + a.sql + " + " + b.sql + ")", numType(a.type, b.type));
+        if (isTextType(a.type) || isTextType(b.type)) {
+            // jet_add folds any number of arguments: a + b + c is one call.
+            const FieldType t = isTextType(a.type) && isTextType(b.type) ? FieldType::Memo : FieldType::Double;
+            return variadic(a, Emitted::Chain::Add, "jet_add", b, t);
+        }
+        return chained(a, Emitted::Chain::Additive, " + ", b, numType(a.type, b.type));
     }
     // A text operand is read with the regional settings ('0,35' * 2).
-    const bool textOperand = isTextType(a.type) || isTextType(b.type);
-    if (op == "-" && textOperand && a.type != FieldType::Date && b.type != FieldType::Date)
-        return make("jet_sub(" + a.sql + ", " + b.sql + ")", FieldType::Double);
-    if (op == "-") return make("(" + a.sql + " - " + b.sql + ")", numType(a.type, b.type));
-    if (op == "*" && textOperand) return make("jet_mul(" + a.sql + ", " + b.sql + ")", FieldType::Double);
-    if (op == "*") return make("(" + a.sql + " * " + b.sql + ")", numType(a.type, b.type));
-    if (op == "/") return make("jet_div(" + a.sql + ", " + b.sql + ")", FieldType::Double);
+    const bool textOperand =
+        (isTextType(a.type) || isTextType(b.type)) && a.type != FieldType::Date && b.type != FieldType::Date;
+    if (op == "-") {
+        if (textOperand) return make("jet_sub(" + a.sql + ", " + b.sql + ")", FieldType::Double);
+        return chained(a, Emitted::Chain::Additive, " - ", b, numType(a.type, b.type));
+    }
+    if (op == "*") {
+        if (textOperand) return make("jet_mul(" + a.sql + ", " + b.sql + ")", FieldType::Double);
+        return chained(a, Emitted::Chain::Product, " * ", b, numType(a.type, b.type));
+    }
+    // jet_div folds any number of arguments (a / b / c is one call) and
+    // raises error 11 for a zero divisor.
+    if (op == "/") return variadic(a, Emitted::Chain::Quotient, "jet_div", b, FieldType::Double);
     if (op == "\\") return make("jet_idiv(" + a.sql + ", " + b.sql + ")", FieldType::Long);
     if (op == "mod") return make("jet_mod(" + a.sql + ", " + b.sql + ")", FieldType::Long);
     if (op == "^") return make("jet_pow(" + a.sql + ", " + b.sql + ")", FieldType::Double);
@@ -235,15 +301,6 @@ Emitted ExprEmitter::call(const Expr& e) {
     if (auto d = emitDateCall(*this, f, e)) return *d;
     // Number functions take a date as its serial.
     const bool numeric = f == "CLNG" || f == "CINT" || f == "CDBL" || f == "INT" || f == "FIX" || f == "ROUND" || f == "ABS";
-    auto args = [&](std::size_t from = 0) {
-        std::string s;
-        for (std::size_t i = from; i < n; ++i) {
-            if (i > from) s += ", ";
-            Emitted a = value(*e.args[i]);
-            s += (numeric ? dateSerialOf(a) : a).sql;
-        }
-        return s;
-    };
     struct Simple { const char* name; const char* sqlName; std::size_t lo, hi; FieldType type; };
     static const Simple simple[] = {
         {"LEN", "jet_len", 1, 1, FieldType::Long},
@@ -289,9 +346,18 @@ Emitted ExprEmitter::call(const Expr& e) {
     for (const Simple& s : simple) {
         if (f != s.name) continue;
         argCount(s.lo, s.hi);
-        if (f == "CSTR") return make("jet_cstr(" + asText(value(*e.args[0])) + ")", FieldType::Text, false, 255);
-        Emitted r = make(std::string(s.sqlName) + "(" + args() + ")", s.type);
-        if (f == "ABS" || f == "INT" || f == "FIX") r.type = value(*e.args[0]).type;
+        // Each argument emitted once (emitting it again for its type made
+        // nested calls such as Abs(Abs(...)) exponential).
+        std::string list;
+        FieldType first = FieldType::Text;
+        for (std::size_t i = 0; i < n; ++i) {
+            Emitted a = value(*e.args[i]);
+            if (i == 0) first = a.type;
+            if (f == "CSTR") return make("jet_cstr(" + asText(a) + ")", FieldType::Text, false, 255);
+            list += (i ? ", " : "") + (numeric ? dateSerialOf(a) : a).sql;
+        }
+        Emitted r = make(std::string(s.sqlName) + "(" + list + ")", s.type);
+        if (f == "ABS" || f == "INT" || f == "FIX") r.type = first;
         if (r.type == FieldType::Date) {
             if (f == "ABS") r.type = FieldType::Double;
             else r.sql = "jet_dtext(" + r.sql + ")";   // Int / Fix of a date: its day, a date
@@ -353,8 +419,9 @@ Emitted ExprEmitter::call(const Expr& e) {
                                                              a.type == FieldType::Byte ? FieldType::Long
                                                                                        : FieldType::Double);
         if (f == "AVG") return make("avg(" + a.sql + ")", FieldType::Double);
-        std::string fn = f == "MIN" ? "min" : f == "MAX" ? "max" : f == "FIRST" ? "jet_first" : "jet_last";
-        return make(fn + "(" + a.sql + ")", a.type, false, a.size);
+        if (f == "MIN" || f == "MAX")   // SQLite's min / max follow their argument's collation
+            return make((f == "MIN" ? "min(" : "max(") + collated(a) + ")", a.type, false, a.size);
+        return make((f == "FIRST" ? "jet_first(" : "jet_last(") + a.sql + ")", a.type, false, a.size);
     }
     throw sqlError(code::UndefinedFunction, e.text);
 }

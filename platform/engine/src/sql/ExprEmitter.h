@@ -16,6 +16,13 @@ struct Emitted {
     bool logical = false;
     FieldType type = FieldType::Text;
     int size = 0;
+    // Set when sql is "(x op y op ...)", a left-associative chain of
+    // operators of one SQLite precedence level, or a call of a variadic
+    // function that folds its arguments from the left: one more operator
+    // of that kind extends it instead of nesting a level deeper, so long
+    // chains stay within what SQLite's parser takes.
+    enum class Chain { None, Additive, Product, Quotient, And, Or, Concat, Add } chain = Chain::None;
+    int chainArgs = 0;   // arguments of a Concat / Add call
 };
 
 // Parameters of one statement: names that stand for ?N, and the order in
@@ -56,6 +63,15 @@ private:
 };
 
 Emitted asValue(Emitted e);
+
+// The collation of the dialect's text order (see Collation.h) applied to a
+// text value: "<sql> COLLATE JETNOCASE"; other values unchanged.
+std::string collated(const Emitted& e);
+bool isTextType(FieldType t);
+
+// A whole clause (WHERE, HAVING, ON) needs no outer parentheses: dropping
+// them saves SQLite's parser a level for each nested subquery.
+std::string withoutOuterParens(std::string sql);
 // The dialect name written in e (parts joined by their separators, no brackets).
 std::string writtenName(const ast::Expr& e);
 

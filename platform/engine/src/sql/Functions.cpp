@@ -12,6 +12,7 @@
 #include "sql/FunctionSupport.h"
 #include "runtime/Regional.h"
 #include "runtime/Text.h"
+#include "sql/Collation.h"
 #include "sql/DateFunctions.h"
 #include "sql/Like.h"
 #include "sql/Translator.h"
@@ -20,28 +21,6 @@ namespace engine::sql {
 
 namespace {
 
-// ---- collation -------------------------------------------------------------
-
-int jetNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    const int n = n1 < n2 ? n1 : n2;
-    // ASCII: compare upper-cased bytes until the first non-ASCII byte.
-    int i = 0;
-    for (; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if ((x | y) & 0x80) break;
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (i == n) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    // The rest character by character (the common prefix is ASCII, so the
-    // remainders start on character boundaries).
-    return rt::text::compareNoCase(std::string_view(reinterpret_cast<const char*>(a + i), static_cast<std::size_t>(n1 - i)),
-                                   std::string_view(reinterpret_cast<const char*>(b + i), static_cast<std::size_t>(n2 - i)));
-}
-
 // ---- text functions ----------------------------------------------------------
 
 using fn::CriteriaMismatch;
@@ -49,12 +28,21 @@ using fn::anyNull;
 using fn::isNull;
 using fn::resultText;
 
-void fnConcat(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) && isNull(argv[1])) {
-        sqlite3_result_null(ctx);   // Null & Null is Null; one Null counts as ""
+// a & b & ... in one call: Null only when every part is Null (Null & Null
+// is Null; one Null counts as ""), as the operator folded from the left.
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    bool allNull = true;
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) continue;
+        allNull = false;
+        out += fn::text(ctx, argv[i]);
+    }
+    if (allNull) {
+        sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, fn::text(ctx, argv[0]) + fn::text(ctx, argv[1]));
+    resultText(ctx, out);
 }
 
 // A date (stored as ISO text or as a serial) as text: the regional short
@@ -73,13 +61,29 @@ void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// a + b + ... folded from the left: two texts join, anything else adds as
+// numbers (texts read with the regional settings); Null anywhere gives Null.
 void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        resultText(ctx, fn::text(ctx, argv[0]) + fn::text(ctx, argv[1]));
-        return;
+    bool isText = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    std::string text = isText ? fn::text(ctx, argv[0]) : std::string();
+    double sum = isText ? 0 : fn::number(ctx, argv[0], CriteriaMismatch);
+    for (int i = 1; i < argc; ++i) {
+        if (isText && sqlite3_value_type(argv[i]) == SQLITE_TEXT) {
+            text += fn::text(ctx, argv[i]);
+            continue;
+        }
+        const double b = fn::number(ctx, argv[i], CriteriaMismatch);
+        if (isText) {
+            auto parsed = rt::parseNumber(text, fn::regional(ctx));
+            if (!parsed) fn::raise(CriteriaMismatch);
+            sum = *parsed;
+            isText = false;
+        }
+        sum += b;
     }
-    sqlite3_result_double(ctx, fn::number(ctx, argv[0], CriteriaMismatch) + fn::number(ctx, argv[1], CriteriaMismatch));
+    if (isText) resultText(ctx, text);
+    else sqlite3_result_double(ctx, sum);
 }
 
 // - and * with a text operand (read with the regional settings).
@@ -92,12 +96,16 @@ void fnArith(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, Op == '*' ? a * b : a - b);
 }
 
+// a / b / ... folded from the left; a zero divisor (0 / 0 too) is error 11.
 void fnDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    const double a = fn::number(ctx, argv[0], CriteriaMismatch), b = fn::number(ctx, argv[1], CriteriaMismatch);
-    if (b == 0) fn::raise(fn::DivisionByZero);   // 0 / 0 too
-    const double q = a / b;
-    if (!std::isfinite(q)) fn::raise(fn::Overflow);
+    double q = fn::number(ctx, argv[0], CriteriaMismatch);
+    for (int i = 1; i < argc; ++i) {
+        const double b = fn::number(ctx, argv[i], CriteriaMismatch);
+        if (b == 0) fn::raise(fn::DivisionByZero);
+        q /= b;
+        if (!std::isfinite(q)) fn::raise(fn::Overflow);
+    }
     sqlite3_result_double(ctx, q);
 }
 
@@ -364,16 +372,16 @@ void registerFunctions(sqlite3* db, const rt::Regional& regional) {
     // error ("no such column"), never silently become a text constant.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, jetNoCase, nullptr);
+    registerCollation(db);
     using fn::guarded;
     static const fn::Entry fns[] = {
-        {"jet_concat", 2, guarded<fnConcat>, true},
+        {"jet_concat", -1, guarded<fnConcat>, true},
         {"jet_dshow", 1, guarded<fnDateText>, true},
-        {"jet_add", 2, guarded<fnAdd>, true},
+        {"jet_add", -1, guarded<fnAdd>, true},
         {"jet_sub", 2, guarded<fnArith<'-'>>, true},
         {"jet_mul", 2, guarded<fnArith<'*'>>, true},
         {"jet_neg", 1, guarded<fnArith<'n'>>, true},
-        {"jet_div", 2, guarded<fnDiv>, true},
+        {"jet_div", -1, guarded<fnDiv>, true},
         {"jet_like", 2, guarded<fnLike>, true},
         {"jet_len", 1, guarded<fnLen>, true},
         {"jet_left", 2, guarded<fnLeft>, true},

@@ -1,9 +1,11 @@
 #include "sql/Like.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/Text.h"
+#include "sql/Collation.h"
 
 namespace engine::sql {
 
@@ -21,8 +23,15 @@ struct Element {
         case Kind::Any: return true;
         case Kind::Digit: return c >= '0' && c <= '9';
         case Kind::Set: {
+            // Single characters ignoring case; ranges [a-f] in the text
+            // order of the collation (so [a-f] holds ä, and [A-Z] Ö).
             bool in = false;
-            for (const auto& r : ranges) in = in || (c >= r.first && c <= r.second);
+            std::string text;
+            for (const auto& r : ranges) {
+                if (r.first == r.second) { in = in || c == r.first; continue; }
+                if (text.empty()) text = rt::text::chrW(c);
+                in = in || (collate(rt::text::chrW(r.first), text) <= 0 && collate(text, rt::text::chrW(r.second)) <= 0);
+            }
             return in != negated;
         }
         case Kind::Star: return true;
@@ -58,7 +67,8 @@ bool compile(const std::vector<std::uint32_t>& p, std::vector<Element>& out) {
                 } else {
                     ++j;
                 }
-                if (lo > hi) return false;   // [z-a] is an invalid pattern
+                if (lo != hi && collate(rt::text::chrW(lo), rt::text::chrW(hi)) > 0)
+                    return false;   // [z-a] is an invalid pattern
                 e.ranges.emplace_back(lo, hi);
                 firstInSet = false;
             }
@@ -85,8 +95,8 @@ bool compile(const std::vector<std::uint32_t>& p, std::vector<Element>& out) {
 bool likeMatch(std::string_view value, std::string_view pattern) {
     std::vector<std::uint32_t> v = rt::text::toCodePoints(value);
     std::vector<std::uint32_t> pc = rt::text::toCodePoints(pattern);
-    for (auto& c : v) c = rt::text::upperChar(c);
-    for (auto& c : pc) c = rt::text::upperChar(c);
+    for (auto& c : v) c = rt::text::foldChar(c);
+    for (auto& c : pc) c = rt::text::foldChar(c);
     std::vector<Element> p;
     if (!compile(pc, p)) return false;
     // Greedy match with one backtrack point per star: linear in practice,

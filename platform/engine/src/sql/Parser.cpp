@@ -193,11 +193,12 @@ ExprPtr Parser::parseExpr(int minPrec) {
     std::size_t startIdx = i_;
     ExprPtr left = parseUnary();
     // Each operator in a row makes the tree one level deeper (a + b + c
-    // nests to the left): counted against the same limit as parentheses.
+    // nests to the left): a chain may be kMaxChain operators long on top
+    // of the nesting limit, which bounds the depth of the whole tree.
     int chain = 0;
     for (;;) {
         const Token& op = cur();
-        if (depth_ + chain > kMaxDepth) throw SyntaxFail{};
+        if (depth_ + chain > kMaxDepth + kMaxChain) throw SyntaxFail{};
         ++chain;
         bool notPrefix = op.isWord("not") &&
                          (peek().isWord("like") || peek().isWord("between") || peek().isWord("in"));

@@ -10,6 +10,9 @@
 namespace engine::sql {
 
 inline constexpr int kMaxDepth = 200;
+// Operators in one chain (a + b + ... ): the translator emits such chains
+// flat, and SQLite takes them up to its expression depth of 1000.
+inline constexpr int kMaxChain = 1000;
 
 ast::Statement parseStatement(std::string_view sql);
 // A whole text as one expression (criteria); 3075 on any error.

@@ -265,7 +265,6 @@ struct Entry {
 
 SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wantKey) {
     SelectOut out;
-    if (s.topPercent) throw sqlError(code::NotSupported, "TOP n PERCENT is not supported.");
     if (s.hasInto)
         throw sqlError(code::NotSupported,
                        "SELECT ... INTO is not supported; create the table and use INSERT INTO ... SELECT.");
@@ -356,18 +355,21 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
         }
     }
 
-    std::string where = s.where ? ex.condition(*s.where) : std::string();
+    std::string where = s.where ? withoutOuterParens(ex.condition(*s.where)) : std::string();
     std::string groupBy;
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         if (i) groupBy += ", ";
-        groupBy += ex.value(*s.groupBy[i]).sql;
+        groupBy += collated(ex.value(*s.groupBy[i]));
     }
-    std::string having = s.having ? ex.condition(*s.having) : std::string();
+    std::string having = s.having ? withoutOuterParens(ex.condition(*s.having)) : std::string();
     std::string orderBy;
+    std::vector<std::string> orderKeys;   // each key, collated, for TOP with ties
+    std::string unionWindow;              // a union's ORDER BY over its result columns, for TOP
     if (!s.unionNext) {
         for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
             if (i) orderBy += ", ";
-            orderBy += ex.value(*s.orderBy[i].expr).sql + (s.orderBy[i].desc ? " DESC" : "");
+            orderKeys.push_back(collated(ex.value(*s.orderBy[i].expr)));
+            orderBy += orderKeys.back() + (s.orderBy[i].desc ? " DESC" : "");
         }
     } else {
         // ORDER BY of a union names result columns.
@@ -379,8 +381,15 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
             for (std::size_t j = 0; j < names.size(); ++j)
                 if (eqNoCase(names[j], want) || eqNoCase(names[j], writtenName(oe))) { found = static_cast<int>(j); break; }
             if (found < 0) throw sqlError(code::SyntaxOrderBy);
-            if (i) orderBy += ", ";
-            orderBy += std::to_string(found + 1) + (s.orderBy[i].desc ? " DESC" : "");
+            const std::string coll =
+                isTextType(entries[static_cast<std::size_t>(found)].type) ? " COLLATE JETNOCASE" : "";
+            const std::string dir = s.orderBy[i].desc ? " DESC" : "";
+            if (i) {
+                orderBy += ", ";
+                unionWindow += ", ";
+            }
+            orderBy += std::to_string(found + 1) + coll + dir;
+            unionWindow += quoteIdent(names[static_cast<std::size_t>(found)]) + coll + dir;
         }
     }
     bool aggregate = ex.sawAggregate();
@@ -392,9 +401,12 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
 
     std::string sql = "SELECT ";
     if (s.distinct) sql += "DISTINCT ";
+    // DISTINCT and UNION tell rows apart by the result columns' collation.
+    const bool collateItems = s.distinct || s.unionNext;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i) sql += ", ";
-        sql += entries[i].sql + " AS " + quoteIdent(names[i]);
+        sql += (collateItems && isTextType(entries[i].type) ? entries[i].sql + " COLLATE JETNOCASE" : entries[i].sql) +
+               " AS " + quoteIdent(names[i]);
         ResultColumn rc;
         rc.name = names[i];
         rc.type = entries[i].type;
@@ -406,6 +418,18 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
     if (updatable) {
         sql += ", " + only->keyExpr + " AS " + quoteIdent(kKeyAlias);
         out.updatable = only->updatable;
+    }
+    // TOP n: the first n rows in the ORDER BY order and every row tied with
+    // the nth (rank <= n); without ORDER BY exactly n. TOP n PERCENT: n
+    // percent of the rows, rounded up, ties included alike. The order keys
+    // ride along as hidden columns "__o1", ... ranked one level up.
+    const bool rankTop = s.top && (!orderKeys.empty() || !unionWindow.empty() || s.topPercent);
+    std::string window = unionWindow;
+    for (std::size_t i = 0; rankTop && i < orderKeys.size(); ++i) {
+        const std::string k = quoteIdent("__o" + std::to_string(i + 1));
+        sql += ", " + orderKeys[i] + " AS " + k;
+        if (i) window += ", ";
+        window += k + (s.orderBy[i].desc ? " DESC" : "");
     }
     if (!fromSql.empty()) sql += " FROM " + fromSql;
     if (!where.empty()) sql += " WHERE " + where;
@@ -426,6 +450,18 @@ SelectOut StatementEmitter::select(const Select& s, const Scope* parent, bool wa
             all = part->unionAll;
             part = part->unionNext.get();
         }
+    }
+    if (rankTop) {
+        std::string outerCols;
+        for (std::size_t i = 0; i < names.size(); ++i) outerCols += (i ? ", " : "") + quoteIdent(names[i]);
+        const std::string rank = window.empty() ? "row_number() OVER ()" : "rank() OVER (ORDER BY " + window + ")";
+        const std::string limit = s.topPercent ? "(" + quoteIdent("__n") + " * " + std::to_string(*s.top) + " + 99) / 100"
+                                               : std::to_string(*s.top);
+        sql = "SELECT " + outerCols + " FROM (SELECT *, " + rank + " AS " + quoteIdent("__rk") +
+              (s.topPercent ? ", count(*) OVER () AS " + quoteIdent("__n") : "") + " FROM (" + sql +
+              ")) WHERE " + quoteIdent("__rk") + " <= " + limit + " ORDER BY " + quoteIdent("__rk");
+        out.sql = std::move(sql);
+        return out;
     }
     if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
     if (s.top) sql += " LIMIT " + std::to_string(*s.top);

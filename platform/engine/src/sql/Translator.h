@@ -13,9 +13,11 @@
 //   - "&" joins texts, treating Null as ""; "/" divides as floating point,
 //     "\" divides as integers, Mod;
 //   - Like with *, ?, #, [a-z], [!a-z] via the SQL function jet_like();
-//   - text comparison ignoring case (umlauts included) via the collation
-//     JETNOCASE attached to every comparison and text column;
-//   - DELETE * FROM, SELECT DISTINCT / DISTINCTROW / TOP n, PARAMETERS clause;
+//   - texts compared in the dialect's text order (Collation.h) via
+//     COLLATE JETNOCASE in the emitted SQL (comparisons, ORDER BY, GROUP BY,
+//     DISTINCT and UNION columns, Min / Max), never declared on columns;
+//   - DELETE * FROM, SELECT DISTINCT / DISTINCTROW, PARAMETERS clause;
+//   - TOP n and TOP n PERCENT with the rows tied with the last one;
 //   - SELECT * and T.* expanded from the schema (the hidden row key omitted);
 //   - a column that appears twice (SELECT T.C, T.* ...) is named "T.C" where
 //     it was written qualified, plain "C" elsewhere;

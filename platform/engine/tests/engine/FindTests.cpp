@@ -122,6 +122,28 @@ protected:
     }
 };
 
+TEST_F(FindTest, HashIndexAgreesWithTheTextOrder) {
+    // Texts equal under the collation but not by simple case folding
+    // (decomposed umlaut), and letters a hand-made folding missed (Ș).
+    for (const char* n : {"ȘTEFAN", "ștefan", "Stefan", "Mu\xCC\x88ller", "Muller"})
+        db->execute(std::string("INSERT INTO Platz (MessID, Name) VALUES (9, '") + n + "')");
+    auto rs = open();
+    const std::vector<std::string> keys = keySet(*rs);
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"Name = 'șTEFAN'", 2}, {"Name = 'stefan'", 1}, {"Name = 'müller' And MessID = 9", 1},
+        {"Name = 'MÜLLER'", 4}, {"Name = 'muller'", 1}};
+    for (const auto& [c, n] : cases) {
+        SCOPED_TRACE(c);
+        const std::vector<std::string> want = selected(c, keys);
+        EXPECT_EQ(want.size(), n);
+        for (bool indexed : {true, false}) {
+            rs->data().rows->useFindIndex = indexed;
+            EXPECT_EQ(walk(*rs, c, false), want) << (indexed ? "indexed" : "row by row");
+        }
+    }
+    EXPECT_TRUE(rs->data().rows->findIndexes[2] && rs->data().rows->findIndexes[2]->valid);   // Name
+}
+
 TEST_F(FindTest, CriteriaFindWhatSqlSelectsBothWays) {
     auto rs = open();
     checkAll(*rs);

@@ -51,10 +51,10 @@ const Case kCases[] = {
      0, nullptr},
     {"SELECT MessID FROM 0100_Messung WHERE EigeneNr In ('002', '003') OR MessID Not In (10000, 10001)", "",
      "10001;10002", 0, nullptr},
-    {"SELECT TextID FROM Sprache WHERE TextID Like 'r*' OR TextID Like '?RGER' ORDER BY TextID", "", "Rechts;Ärger", 0,
+    {"SELECT TextID FROM Sprache WHERE TextID Like 'r*' OR TextID Like '?RGER' ORDER BY TextID", "", "Ärger;Rechts", 0,
      nullptr},
     {"SELECT TextID FROM Sprache WHERE TextID Like '[!a-m]*' AND TextID Not Like '*[0-9#]' ORDER BY 1", "",
-     "Rechts;Ärger", 0,
+     "Rechts", 0,
      nullptr},
     {"SELECT Count(*) FROM 0100_Messung WHERE EigeneNr Like '00#'", "", "3", 0, nullptr},
     {"SELECT MessID FROM 0100_Messung AS M WHERE Exists (SELECT * FROM 0100_GrenzwertISO WHERE M.StromkreisID = 8)",
@@ -73,8 +73,11 @@ const Case kCases[] = {
      "FROM 0100_Betriebsmittel", "", "4|2|0.75|Gerät|x|Gerät|2", 0, nullptr},
     {"SELECT StromkreisID, Count(*) AS N FROM 0100_Messung GROUP BY StromkreisID HAVING Count(*) > 1", "", "7|2", 0,
      nullptr},
+    // UNION drops "GERÄT" beside "Gerät" (which of the two stays is open).
     {"SELECT Inhalt FROM 0100_Betriebsmittel WHERE Zeile = 0 UNION SELECT TextID FROM Sprache WHERE TextID = 'Links' "
-     "ORDER BY Inhalt", "", "Gerät;Links", 0, nullptr},
+     "ORDER BY Inhalt", "", "2", 0,
+     "SELECT Count(*) FROM (SELECT Inhalt FROM 0100_Betriebsmittel WHERE Zeile = 0 UNION SELECT TextID FROM Sprache "
+     "WHERE TextID = 'Links')"},
     {"SELECT Zeile FROM 0100_Betriebsmittel UNION ALL SELECT Zeile FROM 0100_Betriebsmittel ORDER BY Zeile DESC", "",
      "1;1;1;1;0;0;0;0", 0, nullptr},
     // Joins, with the classic nested parentheses; comma joins; subqueries in FROM.

@@ -16,7 +16,7 @@ std::string right(std::string_view s, std::size_t n);         // Right
 std::string mid(std::string_view s, std::size_t start);
 std::string mid(std::string_view s, std::size_t start, std::size_t n);
 
-std::string upper(std::string_view s);   // UCase: ASCII, Latin-1, Latin Ext-A, Greek, Cyrillic
+std::string upper(std::string_view s);   // UCase: ICU simple case mapping, every script
 std::string lower(std::string_view s);   // LCase
 std::string trim(std::string_view s);    // removes blanks (U+0020) at both ends
 std::string ltrim(std::string_view s);
@@ -54,7 +54,8 @@ int compareBinary(std::string_view a, std::string_view b);
 int ansiCode(std::uint32_t cp);
 std::uint32_t fromAnsi(unsigned code);
 
-// Case-insensitive equality and ordering (upper() of both sides).
+// Case-insensitive equality and ordering: the code points after ICU's
+// simple case folding (Ș = ș, Ä = ä, ä != a).
 bool equalsNoCase(std::string_view a, std::string_view b);
 int compareNoCase(std::string_view a, std::string_view b);   // <0, 0, >0
 
@@ -69,9 +70,10 @@ bool startsWith(std::string_view s, std::string_view prefix);
 // codes above 0x10FFFF are written as U+FFFD.
 std::vector<std::uint32_t> toCodePoints(std::string_view s);
 std::string fromCodePoints(const std::vector<std::uint32_t>& cps);
-// Simple case mapping of one code point (the ranges upper() names; ß and
-// other characters without a one-character mapping stay).
+// Simple case mapping and folding of one code point (ICU; ß and other
+// characters without a one-character mapping stay).
 std::uint32_t upperChar(std::uint32_t c);
 std::uint32_t lowerChar(std::uint32_t c);
+std::uint32_t foldChar(std::uint32_t c);
 
 } // namespace rt::text
