@@ -73,19 +73,44 @@ long long RecordLocks::rowByte(long long slot, std::int64_t key) {
 bool RecordLocks::acquire(const std::string& schema, long long start, long long len, int timeoutMs) {
     int fd = fileDescriptor(db_, schema.c_str());
     if (fd < 0) return true;
+    // Waiters announce themselves with a shared lock on the lock's "waiting"
+    // byte. A newcomer that finds waiters lets them go first for a moment:
+    // otherwise the user who just gave the row back (an Update followed by
+    // the next Edit of a counter) takes it again at once, every time, and
+    // the others wait until they give up.
+    const long long waiting = kWaitingBase + (start - kRecordLockBase);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = waiting;
+    probe.l_len = 1;
+    const bool othersWait = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (!othersWait && setLock(fd, F_WRLCK, start, len)) return true;
+    if (!othersWait && errno != EAGAIN && errno != EACCES) return true;   // no locks on this file system
+    if (timeoutMs <= 0) return false;
+    const bool announced = setLock(fd, F_RDLCK, waiting, 1);
     const std::int64_t until = nowUs() + std::int64_t(timeoutMs) * 1000;
     std::uint32_t seed = std::uint32_t(::getpid()) ^ std::uint32_t(nowUs());
-    useconds_t pause = 50;
+    useconds_t pause = othersWait ? 2000 : 50;
+    bool got = false;
     for (;;) {
-        if (setLock(fd, F_WRLCK, start, len)) return true;
-        if (errno != EAGAIN && errno != EACCES) return true;   // no locks on this file system
-        if (nowUs() >= until) return false;
-        // Short random pauses growing to a millisecond: a waiter catches the
-        // gap between another user's Update and its next Edit.
+        // Short random pauses growing to a millisecond.
         seed = seed * 1103515245u + 12345u;
         ::usleep(pause + (seed >> 16) % pause);
         if (pause < 1000) pause *= 2;
+        else pause = 1000;
+        if (setLock(fd, F_WRLCK, start, len)) {
+            got = true;
+            break;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            got = true;
+            break;
+        }
+        if (nowUs() >= until) break;
     }
+    if (announced) setLock(fd, F_UNLCK, waiting, 1);
+    return got;
 }
 
 void RecordLocks::release(const std::string& schema, long long start, long long len) {

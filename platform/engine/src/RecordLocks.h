@@ -12,6 +12,9 @@
 //
 // A row lock is one byte; a table lock is the table's whole slot, so it
 // conflicts with every row lock of the table held by another connection.
+// Who waits for a lock holds a shared lock on its byte in a second region
+// (kWaitingBase); a newcomer that sees waiters lets them go first, so that
+// one busy user cannot keep a row from the others.
 // Two tables or two keys that share a byte only make one wait for the
 // other; they never let two users change one row at the same time.
 //
@@ -44,6 +47,8 @@ TableId tableOfRef(std::string_view ref);
 inline constexpr long long kRecordLockBase = 1LL << 34;
 inline constexpr long long kKeysPerTable = 1LL << 20;
 inline constexpr long long kTableSlots = 1LL << 10;
+// Where waiters announce themselves: one byte per lock byte, past them.
+inline constexpr long long kWaitingBase = kRecordLockBase + kTableSlots * kKeysPerTable;
 
 class RecordLocks {
 public:

@@ -574,7 +574,7 @@ void Recordset::update() {
         }
         std::string sql = "INSERT INTO " + r.baseRef +
                           (n ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES"));
-        detail::Stmt st(db, sql);
+        detail::Stmt st(*r.conn->statements, sql);
         n = 0;
         for (std::size_t i = 0; i < nc; ++i)
             if (d_->changed[i]) detail::bindVariant(st.get(), ++n, d_->buffer[i]);
@@ -608,8 +608,8 @@ void Recordset::update() {
     if (n) {
         // One statement, committed on its own outside a workspace
         // transaction; the row stays locked until it is (see RecordLocks.h).
-        detail::Stmt st(db, "UPDATE " + r.baseRef + " SET " + sets + " WHERE " +
-                                detail::quoteName(r.keyColumn) + " = ?" + std::to_string(n + 1));
+        detail::Stmt st(*r.conn->statements, "UPDATE " + r.baseRef + " SET " + sets + " WHERE " +
+                                                 detail::quoteName(r.keyColumn) + " = ?" + std::to_string(n + 1));
         int k = 0;
         for (std::size_t i = 0; i < nc; ++i)
             if (d_->changed[i]) detail::bindVariant(st.get(), ++k, d_->buffer[i]);
@@ -653,7 +653,8 @@ void Recordset::deleteRecord() {
     r.conn->lockRowForWrite(r.baseTable, key);
     bool gone = false;
     try {
-        detail::Stmt st(r.conn->db, "DELETE FROM " + r.baseRef + " WHERE " + detail::quoteName(r.keyColumn) + " = ?1");
+        detail::Stmt st(*r.conn->statements,
+                        "DELETE FROM " + r.baseRef + " WHERE " + detail::quoteName(r.keyColumn) + " = ?1");
         st.bind(1, key);
         st.step();
         gone = sqlite3_changes(r.conn->db) == 0;   // deleted by someone else before

@@ -157,10 +157,16 @@ sqlite3_stmt* StatementCache::take(std::string_view sql) {
         }
     }
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throw sqliteError(db_, rc);
+    }
+    for (const char* end = sql.data() + sql.size(); tail && tail < end; ++tail) {
+        if (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';') continue;
+        sqlite3_finalize(st);
+        throw err::make(err::InvalidSqlStatement);
     }
     return st;
 }

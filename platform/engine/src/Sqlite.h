@@ -26,7 +26,9 @@ class Stmt {
 public:
     Stmt() = default;
     Stmt(sqlite3* db, std::string_view sql);   // raises the mapped error
-    Stmt(StatementCache& cache, std::string_view sql);   // prepared once per connection
+    // Prepared once per connection. A text of several statements raises
+    // 3129 (the cache keeps single statements only).
+    Stmt(StatementCache& cache, std::string_view sql);
     ~Stmt();
     Stmt(Stmt&& o) noexcept : db_(o.db_), st_(o.st_), home_(o.home_) {
         o.st_ = nullptr;

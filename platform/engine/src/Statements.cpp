@@ -51,6 +51,19 @@ long runAction(Connection& conn, const sql::Translation& tr, const std::vector<r
     conn.checkOpen();
     TableWriteLock lock(conn, tr);
     long affected = 0;
+    if (tr.kind == sql::StatementKind::Insert || tr.kind == sql::StatementKind::Update ||
+        tr.kind == sql::StatementKind::Delete) {
+        // One statement, prepared once per connection.
+        Stmt st(*conn.statements, tr.sql);
+        const int n = sqlite3_bind_parameter_count(st.get());
+        for (int i = 1; i <= n && std::size_t(i) <= params.size(); ++i)
+            bindVariant(st.get(), i, params[std::size_t(i - 1)]);
+        while (st.step()) {
+        }
+        affected = long(sqlite3_changes(conn.db));
+        lock.written();
+        return affected;
+    }
     const char* p = tr.sql.c_str();
     const char* end = p + tr.sql.size();
     while (p < end) {
