@@ -51,28 +51,90 @@ std::string GrenzwertRcdSql(std::string_view fiFaktor) {
     return "SELECT * FROM 0100_GrenzwertRCD WHERE Faktor = " + f + " AND Selektive = " + (selective ? "-1" : "0");
 }
 
-void GrenzwerteAnlegen(engine::Recordset& g, engine::Recordset& mess, engine::Recordset& legend,
-                       const ModuleContext& ctx) {
+void LimitSources::readStandard() {
+    if (standardRead_) return;
+    standardRead_ = true;
+    try {
+        auto standard = backend_.openRecordset("0100_GrenzwertStandard");
+        const int n = standard->fields().count();
+        standardNames_.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) standardNames_.push_back(standard->fields()[i].name());
+        if (!standard->eof()) {
+            standardValues_.emplace();
+            for (int i = 0; i < n; ++i) standardValues_->push_back(standard->value(i));
+        }
+        standard->close();
+    } catch (const rt::Error& e) {
+        standardError_ = e;
+    }
+}
+
+const std::string& LimitSources::standardName(int i) {
+    readStandard();
+    if (standardError_) throw *standardError_;
+    if (i < 0 || i >= static_cast<int>(standardNames_.size())) throw engine::err::make(engine::err::ItemNotFound);
+    return standardNames_[static_cast<std::size_t>(i)];
+}
+
+const rt::Variant& LimitSources::standardValue(int i) {
+    (void)standardName(i);
+    if (!standardValues_) throw engine::err::make(engine::err::NoCurrentRecord);
+    return (*standardValues_)[static_cast<std::size_t>(i)];
+}
+
+const std::optional<std::string>& LimitSources::isoLimit(const std::string& viso) {
+    auto [it, added] = iso_.try_emplace(viso);
+    if (added) {
+        try {
+            auto iso = backend_.openRecordset(GrenzwertIsoSql(viso));
+            std::optional<std::string> limit;
+            if (!iso->eof()) limit = rt::textOf(iso->value("Grenzwert"), regional_);
+            iso->close();
+            it->second.value = std::move(limit);
+        } catch (const rt::Error& e) {
+            it->second.error = e;
+        }
+    }
+    return it->second.get();
+}
+
+const std::pair<rt::Variant, rt::Variant>& LimitSources::rcdLimits(const std::string& fiFaktor) {
+    auto [it, added] = rcd_.try_emplace(GrenzwertRcdSql(fiFaktor));
+    if (added) {
+        try {
+            auto rcd = backend_.openRecordset(it->first);
+            rt::Variant fitMin = rcd->value("fit min");
+            rt::Variant fitMax = rcd->value("fit max");
+            rcd->close();
+            it->second.value.emplace(std::move(fitMin), std::move(fitMax));
+        } catch (const rt::Error& e) {
+            it->second.error = e;
+        }
+    }
+    return it->second.get();
+}
+
+bool GrenzwerteAnlegen(engine::Recordset& g, engine::Recordset& mess, engine::Recordset& legend,
+                       const ModuleContext& ctx, LimitSources* shared) {
     try {
         const rt::Variant messId = mess.value("MessID");
         g.findFirst("MessID = " + rt::textOf(messId, ctx.regional));
-        if (!g.noMatch()) return;
+        if (!g.noMatch()) return true;
 
-        engine::Database& backend = backendOf(ctx);
-        auto standard = backend.openRecordset("0100_GrenzwertStandard");
+        std::optional<LimitSources> own;
+        LimitSources& sources = shared ? *shared : own.emplace(backendOf(ctx), ctx.regional);
         g.addNew();
-        const int n = g.fields().count();
+        engine::Fields& fields = g.fields();
+        const int n = fields.count();
         for (int i = 1; i <= n - 3; ++i) {
-            if (rt::text::startsWith(standard->fields()[i].name(), "s_")) continue;
-            g.fields()[i].setValue(standard->value(i));
+            if (rt::text::startsWith(sources.standardName(i), "s_")) continue;
+            fields[i].setValue(sources.standardValue(i));
         }
-        standard->close();
         g.field("MessID").setValue(messId);
         g.field("StromkreisID").setValue(mess.value("StromkreisID"));
 
-        auto iso = backend.openRecordset(GrenzwertIsoSql(textOf(mess.value("VISO"), ctx)));
-        if (!iso->eof()) g.field("RISO").setValue(rt::Variant(textOf(iso->value("Grenzwert"), ctx)));
-        iso->close();
+        if (const auto& riso = sources.isoLimit(textOf(mess.value("VISO"), ctx)))
+            g.field("RISO").setValue(rt::Variant(*riso));
 
         if (!legend.eof() && deviceSet(legend.value("SicherungstypID"), ctx)) {
             const rt::Variant limit = legend.value("Grenzwert");
@@ -83,14 +145,14 @@ void GrenzwerteAnlegen(engine::Recordset& g, engine::Recordset& mess, engine::Re
             g.field("LoopRI").setValue(rt::Variant(loop));
         }
 
-        auto rcd = backend.openRecordset(GrenzwertRcdSql(textOf(mess.value("FIFaktor"), ctx)));
-        g.field("fit min").setValue(rcd->value("fit min"));
-        g.field("fit max").setValue(rcd->value("fit max"));
-        rcd->close();
+        const auto& [fitMin, fitMax] = sources.rcdLimits(textOf(mess.value("FIFaktor"), ctx));
+        g.field("fit min").setValue(fitMin);
+        g.field("fit max").setValue(fitMax);
 
         g.update();
         const engine::Bookmark stored = g.lastModified();
         g.setBookmark(stored);
+        return true;
     } catch (const rt::Error& e) {
         try {
             if (g.editMode() != engine::EditMode::None) g.cancelUpdate();
@@ -98,6 +160,7 @@ void GrenzwerteAnlegen(engine::Recordset& g, engine::Recordset& mess, engine::Re
             // the cursor is gone; nothing was stored through it
         }
         reportError(ctx, e);
+        return false;
     }
 }
 
@@ -119,12 +182,12 @@ EvalCode GrenzwertVergleich(std::string_view value, std::string_view limit, cons
     }
 }
 
-EvalCode MesswertBewerten(engine::Recordset& mess, std::int32_t pos, engine::Recordset& limit,
+EvalCode MesswertBewerten(engine::Recordset& mess, std::int32_t pos, engine::Recordset* limit,
                           const ModuleContext& ctx) {
     try {
         const std::string name = mess.fields()[pos].name();
         const std::string v = textOf(mess.value(pos), ctx);
-        auto L = [&](const std::string& field) { return textOf(limit.value(field), ctx); };
+        auto L = [&](const std::string& field) { return limit ? textOf(limit->value(field), ctx) : std::string(); };
 
         if (name == "DREH") {
             services::Sprachen& spra = ctx.state.objSpra();

@@ -60,7 +60,7 @@ void showPointer(const ModuleContext& ctx, int shape) { ctx.ui.setMousePointer(s
 
 } // namespace
 
-std::string circuitKeyText(const rt::Variant& circuit) {
+std::string circuitKeyText(const rt::Variant& circuit, const rt::Regional& regional) {
     auto notNumber = [](const std::string& shown) {
         return rt::Error(kCircuitNotNumberError,
                          "StromkreisID '" + shown + "' ist keine Zahl; die Messungen werden nicht geladen.",
@@ -73,7 +73,7 @@ std::string circuitKeyText(const rt::Variant& circuit) {
         const double d = circuit.doubleValue();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return std::to_string(static_cast<long long>(d));
-        throw notNumber(rt::numberToText(d, rt::Regional::english()));
+        throw notNumber(rt::numberToText(d, regional));
     }
     case rt::VarType::String: {
         const std::string s = rt::text::trim(circuit.stringValue());
@@ -87,7 +87,8 @@ std::string circuitKeyText(const rt::Variant& circuit) {
     }
     case rt::VarType::Empty:
     case rt::VarType::Null: break;
-    default: throw notNumber(rt::typeName(circuit.type()));
+    case rt::VarType::Object: throw notNumber(rt::typeName(circuit.type()));
+    default: throw notNumber(rt::textOf(circuit, regional));   // a Boolean, a date: as the user writes them
     }
     throw rt::Error(kNoCircuitError, "Kein Stromkreis gewählt: ohne StromkreisID können die Messungen nicht geladen werden.",
                     "measgrid");
@@ -106,13 +107,28 @@ namespace {
 // engine's wait) rolls the transaction back: the rows of this loading are
 // then not stored (the next loading creates them again), and no
 // transaction stays open to swallow the later writes of the workspace.
+//
+// When the front-end database lies in the same workspace (one engine for
+// both), a transaction spans the front-end's connection too, and its reads
+// of the back-end through the link (a measurement row read afresh after a
+// commit) keep a read lock on the back-end file that the back-end's own
+// commit would wait for in vain. So once a message box has committed early,
+// the remaining rows of such a loading are stored each on its own.
 class LimitBatch {
 public:
-    explicit LimitBatch(engine::Database& backend) : ws_(backend.workspace()) { begin(); }
+    LimitBatch(engine::Database& backend, engine::Database& frontend)
+        : ws_(backend.workspace()), sharedWorkspace_(&frontend.workspace() == &ws_) {
+        begin();
+    }
     void begin() {
-        if (open_) return;
+        if (open_ || (committedEarly_ && sharedWorkspace_)) return;
         ws_.beginTrans();
         open_ = true;
+    }
+    // Commits what was stored so far before a message box.
+    void commitEarly() {
+        committedEarly_ = true;
+        commit();
     }
     ~LimitBatch() {
         try {
@@ -138,7 +154,9 @@ public:
 
 private:
     engine::Workspace& ws_;
+    bool sharedWorkspace_;
     bool open_ = false;
+    bool committedEarly_ = false;
 };
 
 } // namespace
@@ -153,7 +171,7 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
         if (!ctx.state.frontend) throw notSet();
         engine::Database& front = *ctx.state.frontend;
         auto query = front.queryDef(queryName.empty() ? kDefaultQuery : queryName);
-        const std::string key = circuitKeyText(circuit);
+        const std::string key = circuitKeyText(circuit, ctx.regional);
         query->setParameter("paraStromkreisID", circuit);
         auto mess = query->openRecordset(engine::RecordsetType::Dynaset);
 
@@ -179,6 +197,17 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
         fg.setCols(cols);
         const int lastCol = fg.cols() - 1;
 
+        // Row 4 is the one data row the grid keeps from the previous
+        // loading: its cells lose their marks, whether or not they are
+        // marked again below.
+        for (int c = 1; c <= lastCol; ++c) {
+            if (!fg.fontBoldAt(kFirstDataRow, c) && fg.foreColorAt(kFirstDataRow, c) == fg.foreColor()) continue;
+            fg.setRow(kFirstDataRow);
+            fg.setCol(c);
+            fg.setCellFontBold(false);
+            fg.setCellForeColor(fg.foreColor());
+        }
+
         // 6.
         fg.setFixedRows(kHeadingRows);
         for (int c = 1; c <= lastCol; ++c) fg.setColWidth(c, 0);
@@ -198,13 +227,17 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
             if (fg.rows() > kBusyAboveRows) showPointer(ctx, grid::kPointerBusy);
 
             const int messIdField = mess->fields().indexOf("MessID");
-            LimitBatch batch(*ctx.state.backend);
+            LimitBatch batch(*ctx.state.backend, front);
+            LimitSources sources(*ctx.state.backend, ctx.regional);
             // The routines' own message boxes release the write lock first.
             ModuleContext rowCtx = ctx;
-            rowCtx.beforeMessage = [&batch] { batch.commit(); };
+            rowCtx.beforeMessage = [&batch] { batch.commitEarly(); };
             for (int r = kFirstDataRow; !mess->eof(); ++r) {
                 batch.begin();
-                GrenzwerteAnlegen(*limits, *mess, *legend, rowCtx);
+                // A row whose limit row could not be created has no limits:
+                // its cells are never read against another place's row.
+                engine::Recordset* limitRow =
+                    GrenzwerteAnlegen(*limits, *mess, *legend, rowCtx, &sources) ? limits.get() : nullptr;
                 for (int c = 1; c <= lastCol; ++c) {
                     if (hidden[static_cast<std::size_t>(c)]) {
                         fg.setTextMatrix(r, c, "");
@@ -217,7 +250,7 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
                     }
                     fg.setTextMatrix(r, c, text);
                     if (c <= col::LastEvaluated) {
-                        const EvalCode code = MesswertBewerten(*mess, c - 1, *limits, rowCtx);
+                        const EvalCode code = MesswertBewerten(*mess, c - 1, limitRow, rowCtx);
                         if (code == kFails || code == kPasses || code == kNotEvaluable) {
                             fg.setRow(r);
                             fg.setCol(c);

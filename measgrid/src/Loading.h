@@ -32,6 +32,7 @@
 #include <string>
 
 #include "ModuleContext.h"
+#include "runtime/Regional.h"
 #include "runtime/Variant.h"
 
 namespace grid { class FlexGrid; }
@@ -48,8 +49,9 @@ inline constexpr int kDefaultStoredWidth = 1000;
 inline constexpr int kBusyAboveRows = 20;
 
 // The circuit identifier as text for an SQL statement; raises the two
-// errors above.
-std::string circuitKeyText(const rt::Variant& circuit);
+// errors above. The message shows a refused number or date as the user's
+// regional settings write it.
+std::string circuitKeyText(const rt::Variant& circuit, const rt::Regional& regional);
 
 void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::FlexGrid& fg,
                     const rt::Variant& circuit, const ModuleContext& ctx);

@@ -26,6 +26,10 @@ const CompareCase kGermanCases[] = {
     {"o.r.", "<3", kFails},        {"o.r.", ">1", kPasses},
     {"o.r.", "", kNotEvaluable},   {"O.R.", "<3", kNotEvaluable},  // exact text only
     {"-1", ">-2", kPasses},        {"1e3", "<999", kFails},
+    // Texts written with a decimal point (under English settings) are no
+    // numbers here: not evaluable, never 288 or 30.
+    {"3", "<2.88", kNotEvaluable}, {"0.30", ">1", kNotEvaluable},
+    {"1.000,5", "<1.000", kFails}, {"1.000", ">1.000,5", kFails},
 };
 
 TEST(GrenzwertVergleich, GermanSettings) {
@@ -39,7 +43,8 @@ TEST(GrenzwertVergleich, EnglishSettingsReadTheDecimalPoint) {
     const CompareCase cases[] = {
         {"14.38", "<14.38", kPasses}, {"14.39", "<14.38", kFails},
         {"0.99", ">1", kFails},       {"1,000", "<999", kFails},
-        {"14,39", "<14.38", kFails},  // "14,39" reads as 1439 with "," grouping
+        {"14,39", "<14.38", kNotEvaluable},  // a decimal comma is no "," grouping
+        {"3", "<2,88", kNotEvaluable}, {"1,000.5", "<1,000", kFails},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GrenzwertVergleichRaw(c.value, c.limit, en), c.expected) << c.value << " vs " << c.limit;

@@ -246,6 +246,11 @@ TEST(MesswertBewerten, GermanSettings) {
             {{{"RISO", ">200"}}, {{"RISO", ">1"}}, "RISO", kPasses},
             {{{"ErdRE", "o.r."}}, {{"ErdRE", "<1666"}}, "ErdRE", kFails},
             {{{"FIUB", ""}}, {{"FIUB", "<50"}}, "FIUB", kNotEvaluable},
+            // limits and readings written with a decimal point are not evaluable
+            {{{"LoopRS", "3"}}, {{"LoopRS", "<2.88"}}, "LoopRS", kNotEvaluable},
+            {{{"RISO", "0.30"}}, {{"RISO", ">1"}}, "RISO", kNotEvaluable},
+            {{{"FIIMESS", "0.30"}, {"FIIDN", "30"}}, {}, "FIIMESS", kNotEvaluable},
+            {{{"RISO", "1.000"}}, {{"RISO", ">999,5"}}, "RISO", kPasses},
         },
         rt::Regional::german());
 }
@@ -256,7 +261,8 @@ TEST(MesswertBewerten, EnglishSettings) {
             {{{"FIIMESS", "22.4"}, {"FIIDN", "45"}}, {}, "FIIMESS", kFails},
             {{{"FIIMESS", "22.5"}, {"FIIDN", "45"}}, {}, "FIIMESS", kPasses},
             {{{"LoopRS", "2.88"}}, {{"LoopRS", "<2.88"}}, "LoopRS", kPasses},
-            {{{"LoopRS", "2,88"}}, {{"LoopRS", "<2.88"}}, "LoopRS", kFails},   // 288 with "," grouping
+            {{{"LoopRS", "2,88"}}, {{"LoopRS", "<2.88"}}, "LoopRS", kNotEvaluable},   // no "," grouping
+            {{{"LoopRS", "3"}}, {{"LoopRS", "<2,88"}}, "LoopRS", kNotEvaluable},   // written under German settings
             {{{"DREH", "rechts"}}, {{"DREH", "2"}}, "DREH", kFails},
         },
         rt::Regional::english());

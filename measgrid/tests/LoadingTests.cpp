@@ -1,6 +1,7 @@
 // MessungenLaden on a grid laid out by the column catalog.
 #include "ColumnCatalog.h"
 #include "Fixture.h"
+#include "Limits.h"
 #include "Loading.h"
 
 namespace measgrid::test {
@@ -145,6 +146,11 @@ TEST(MessungenLaden, ErrorsAreReportedAndLeaveTheGridAsItWas) {
         {"key with SQL", [](LoadEnv& e, std::int32_t sk) { e.load(rt::Variant(std::to_string(sk) + " OR 1=1")); },
          "StromkreisID '"},
         {"key with comma", [](LoadEnv& e, std::int32_t) { e.load(rt::Variant("1,5")); }, "StromkreisID '1,5' ist keine Zahl"},
+        // a refused number is shown as the user writes numbers
+        {"key with fraction", [](LoadEnv& e, std::int32_t) { e.load(rt::Variant(1.5)); }, "StromkreisID '1,5' ist keine Zahl"},
+        {"key too large", [](LoadEnv& e, std::int32_t) { e.load(rt::Variant(1.25e15)); },
+         "StromkreisID '1,25E+15' ist keine Zahl"},
+        {"key as truth value", [](LoadEnv& e, std::int32_t) { e.load(rt::Variant(true)); }, "StromkreisID '"},
     };
     for (const Case& c : cases) {
         LoadEnv env;
@@ -167,16 +173,17 @@ TEST(MessungenLaden, ErrorsAreReportedAndLeaveTheGridAsItWas) {
 }
 
 TEST(MessungenLaden, TheCircuitKeyGoesIntoTheStatementsOnlyAsAWholeNumber) {
-    EXPECT_EQ(circuitKeyText(rt::Variant(std::int32_t(42))), "42");
-    EXPECT_EQ(circuitKeyText(rt::Variant(" 42 ")), "42");
-    EXPECT_EQ(circuitKeyText(rt::Variant("+7")), "7");
-    EXPECT_EQ(circuitKeyText(rt::Variant(std::int16_t(-3))), "-3");
-    EXPECT_EQ(circuitKeyText(rt::Variant(1e9)), "1000000000");
+    const rt::Regional de = rt::Regional::german();
+    EXPECT_EQ(circuitKeyText(rt::Variant(std::int32_t(42)), de), "42");
+    EXPECT_EQ(circuitKeyText(rt::Variant(" 42 "), de), "42");
+    EXPECT_EQ(circuitKeyText(rt::Variant("+7"), de), "7");
+    EXPECT_EQ(circuitKeyText(rt::Variant(std::int16_t(-3)), de), "-3");
+    EXPECT_EQ(circuitKeyText(rt::Variant(1e9), de), "1000000000");
     for (const rt::Variant& bad : {rt::Variant("4 OR 1=1"), rt::Variant("1.5"), rt::Variant(1.5), rt::Variant("-"),
                                    rt::Variant("0x10"), rt::Variant(true)})
-        EXPECT_RT_ERROR(circuitKeyText(bad), kCircuitNotNumberError);
+        EXPECT_RT_ERROR(circuitKeyText(bad, de), kCircuitNotNumberError);
     for (const rt::Variant& none : {rt::Variant(), rt::Variant::null(), rt::Variant(""), rt::Variant("  ")})
-        EXPECT_RT_ERROR(circuitKeyText(none), kNoCircuitError);
+        EXPECT_RT_ERROR(circuitKeyText(none, de), kNoCircuitError);
 }
 
 TEST(MessungenLaden, ColumnsOneToTwentyOneAreEvaluatedAndMarked) {
@@ -205,6 +212,132 @@ TEST(MessungenLaden, ColumnsOneToTwentyOneAreEvaluatedAndMarked) {
             EXPECT_EQ(env.fg.foreColorAt(4, c), env.fg.foreColor()) << c;
         }
         EXPECT_EQ(env.fg.textMatrix(4, 22), "9999");
+    }
+}
+
+// The look of a cell: bold and colour.
+std::pair<bool, std::uint32_t> lookAt(const grid::FlexGrid& fg, int row, int col) {
+    return {fg.fontBoldAt(row, col), fg.foreColorAt(row, col)};
+}
+const std::pair<bool, std::uint32_t> kPlain{false, 0x80000012u}, kRed{true, 0x0000FFu}, kBlue{true, 0xFF0000u};
+
+// A place whose limit row cannot be created has no limits: its evaluated
+// cells show "not evaluable", never the verdict of another place's limits,
+// and the failed creation is the one message of that row.
+TEST(MessungenLaden, APlaceWithoutLimitRowIsNotEvaluableAndReportedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> factors;   // one place each
+        bool emptyStandard;
+        std::vector<bool> created;          // per place: the limit row exists afterwards
+        const char* boxStart;               // of every message box
+    };
+    const Case cases[] = {
+        {"no RCD row between two places", {"x1", "x3", "x1"}, false, {true, false, true}, "3021 "},
+        {"invalid factor on the first place", {"x 0,5", "x1", "x1"}, false, {false, true, true}, ""},
+        {"empty standard table", {"x1", "x1", "x1"}, true, {false, false, false}, "3021 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadEnv env;
+        if (c.emptyStandard) env.backend->execute("DELETE FROM 0100_GrenzwertStandard");
+        std::vector<Row> rows;
+        for (std::size_t i = 0; i < c.factors.size(); ++i)
+            rows.push_back({{"EigeneNr", "00" + std::to_string(i + 1)}, {"FIFaktor", c.factors[i]},
+                            {"DREH", "rechts"}, {"LOW", "0,2"}, {"RISO", "0,3"}});
+        std::vector<std::int32_t> ids;
+        const std::int32_t sk = env.circuit(rows, "B16", &ids);
+        env.load(sk);
+
+        const auto failures = std::count(c.created.begin(), c.created.end(), false);
+        ASSERT_EQ(env.ui.boxes().size(), static_cast<std::size_t>(failures));
+        for (const auto& b : env.ui.boxes()) EXPECT_EQ(b.prompt.rfind(c.boxStart, 0), 0u) << b.prompt;
+        for (std::size_t i = 0; i < c.created.size(); ++i) {
+            const int r = 4 + static_cast<int>(i);
+            SCOPED_TRACE(r);
+            EXPECT_EQ(env.count("SELECT * FROM 0100_Grenzwert WHERE MessID = " + std::to_string(ids[i])),
+                      c.created[i] ? 1 : 0);
+            EXPECT_EQ(lookAt(env.fg, r, 1), kPlain);   // EigeneNr is never evaluated
+            if (c.created[i]) {
+                EXPECT_EQ(lookAt(env.fg, r, 5), kPlain);   // 'rechts' against 1
+                EXPECT_EQ(lookAt(env.fg, r, 6), kPlain);   // 0,2 against '<1'
+                EXPECT_EQ(lookAt(env.fg, r, 12), kRed);    // 0,3 against '>1'
+            } else {
+                for (int col : {5, 6, 12}) EXPECT_EQ(lookAt(env.fg, r, col), kBlue) << col;
+            }
+        }
+    }
+}
+
+// A loading looks the reference rows up once per distinct statement. The
+// limit rows it creates, and its messages, are those of looking them up
+// for each row alone.
+TEST(MessungenLaden, SharedLookupsCreateTheRowsOfPerRowLookups) {
+    LoadEnv env;
+    sampledb::addRows(*env.backend, "0100_GrenzwertISO", {{{"Prüfspannung", "500'"}, {"Grenzwert", ">7"}}});
+    const char* visos[] = {"250", "", "500'", "1000", "12'; x", "500", "250 "};
+    const char* factors[] = {"x1/2 S", "", "x1", "x5 S", "x3", "X1", "x 0,5", "x1/2", "x2 s", "S", "x1"};
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < 22; ++i)
+        rows.push_back({{"EigeneNr", std::to_string(i + 1)}, {"VISO", visos[i % std::size(visos)]},
+                        {"FIFaktor", factors[i % std::size(factors)]}, {"LOW", "0,2"}});
+    const std::int32_t loaded = env.circuit(rows, "C10");
+    const std::int32_t single = env.circuit(rows, "C10");
+
+    env.load(loaded);
+    const auto loadingBoxes = env.boxTexts();
+    env.ui.clearLog();
+    {
+        auto q = env.frontend->queryDef("MessungenVonStromkreis");
+        q->setParameter("paraStromkreisID", single);
+        auto mess = q->openRecordset(engine::RecordsetType::Dynaset);
+        const std::string key = std::to_string(single);
+        auto limits = env.backend->openRecordset("SELECT * FROM 0100_Grenzwert WHERE StromkreisID = " + key);
+        auto legend = env.frontend->openRecordset("SELECT * FROM A_StromkreisLegende WHERE StromkreisID = " + key);
+        for (; !mess->eof(); mess->moveNext()) GrenzwerteAnlegen(*limits, *mess, *legend, env.ctx);
+    }
+    EXPECT_EQ(loadingBoxes, env.boxTexts());
+    EXPECT_EQ(loadingBoxes.size(), 4u);   // 'x3' and 'x 0,5', two places each
+
+    auto a = env.backend->openRecordset(
+        "SELECT * FROM 0100_Grenzwert WHERE StromkreisID = " + std::to_string(loaded) + " ORDER BY MessID",
+        engine::RecordsetType::Snapshot);
+    auto b = env.backend->openRecordset(
+        "SELECT * FROM 0100_Grenzwert WHERE StromkreisID = " + std::to_string(single) + " ORDER BY MessID",
+        engine::RecordsetType::Snapshot);
+    int compared = 0;
+    for (; !a->eof() && !b->eof(); a->moveNext(), b->moveNext(), ++compared) {
+        for (int i = 0; i < a->fields().count(); ++i) {
+            const std::string name = a->fields()[i].name();
+            if (name == "GrenzwertID" || name == "MessID" || name == "StromkreisID") continue;
+            EXPECT_EQ(rt::textOf(a->value(i), env.regional), rt::textOf(b->value(i), env.regional))
+                << name << " of row " << compared;
+        }
+    }
+    EXPECT_TRUE(a->eof() && b->eof());
+    EXPECT_EQ(compared, 18);
+}
+
+// Row 4 stays in the grid from one loading to the next; the marks of the
+// previous circuit do not stay on the new values.
+TEST(MessungenLaden, TheReusedRowLosesThePreviousMarks) {
+    struct Case {
+        const char* name;
+        std::int16_t limitSupport;   // during the second loading
+        int hideEmpty;
+    };
+    for (const Case c : {Case{"LimitSupport off", 0, 0}, Case{"empty cells hidden", -1, 1}}) {
+        SCOPED_TRACE(c.name);
+        LoadEnv env;
+        const std::int32_t marked = env.circuit({{{"EigeneNr", "001"}, {"LOW", "5"}, {"RISO", ""}}});
+        const std::int32_t next = env.circuit({{{"EigeneNr", "001"}, {"LOW", c.hideEmpty ? "" : "0,2"}}});
+        env.load(marked);
+        ASSERT_EQ(lookAt(env.fg, 4, 6), kRed);
+        ASSERT_EQ(lookAt(env.fg, 4, 12), kBlue);
+        env.state.limitSupport = c.limitSupport;
+        env.load(next, c.hideEmpty);
+        EXPECT_TRUE(env.ui.boxes().empty()) << env.ui.boxes()[0].prompt;
+        for (int col = 1; col < env.fg.cols(); ++col) EXPECT_EQ(lookAt(env.fg, 4, col), kPlain) << col;
     }
 }
 
@@ -277,9 +410,8 @@ TEST(MessungenLaden, NoWriteLockIsHeldWhileAMessageBoxShows) {
     LockProbeUi ui(*env.backend);
     ModuleContext ctx{env.state, ui, env.store, env.regional};
     MessungenLaden(0, "", env.fg, rt::Variant(sk), ctx);
-    // The failed limit row's message, then the evaluations of that row that
-    // find no limit row; none of them with the lock held.
-    ASSERT_FALSE(ui.boxes().empty());
+    // The failed limit row's message, shown without the lock held.
+    ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.depths, std::vector<int>(ui.boxes().size(), 0));
     EXPECT_EQ(env.backend->workspace().transactionDepth(), 0);
     // Only the second place got its limit row, and it is stored.

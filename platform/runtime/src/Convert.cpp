@@ -111,18 +111,29 @@ std::optional<double> parseNumber(std::string_view s, const Regional& r) {
     }
     std::string num;
     bool anyDigit = false;
+    // Grouping separators stand only between groups of digits: one to three
+    // digits before the first, exactly three after each. So "2.88" and
+    // "0.30" are no numbers under German settings (a decimal point of
+    // another setting, not a thousands separator), "1.000" is 1000.
+    bool grouped = false;
+    std::size_t groupDigits = 0;
     while (i < s.size()) {
         if (isDigit(s[i])) {
             num += s[i++];
             anyDigit = true;
+            ++groupDigits;
         } else if (at(s, i, r.decimal)) {
             break;
         } else if (std::size_t g = anyDigit ? groupAt(s, i, r) : 0) {
+            if (grouped ? groupDigits != 3 : groupDigits > 3) return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
             i += g;
         } else {
             break;
         }
     }
+    if (grouped && groupDigits != 3) return std::nullopt;
     if (at(s, i, r.decimal)) {
         i += r.decimal.size();
         num += '.';

@@ -39,7 +39,7 @@ TEST(ParseNumber, German) {
         {"+7", true, 7},          {",5", true, 0.5},         {"1D2", true, 100},
         {"1,5E-1", true, 0.15},   {"&H1F", true, 31},        {"&hff", true, 255},
         {"&HFFFF", true, -1},     {"&H10000", true, 65536},  {"&O17", true, 15},
-        {"0", true, 0},           {"1.5", true, 15},         {"\t3\t", true, 3},
+        {"0", true, 0},           {"\t3\t", true, 3},
         {"", false, 0},           {"-", false, 0},           {",", false, 0},
         {"abc", false, 0},        {"12abc", false, 0},       {"<5", false, 0},
         {"1e", false, 0},         {"1e+", false, 0},         {"--1", false, 0},
@@ -47,6 +47,11 @@ TEST(ParseNumber, German) {
         {"&H", false, 0},         {"&HG", false, 0},         {"&H123456789", false, 0},
         {".5", false, 0},         {"1,5.0", false, 0},       {"1 000", false, 0},
         {"   ", false, 0},        {"o.r.", false, 0},        {">200", false, 0},
+        // grouping only between groups of three digits
+        {"1.000.000", true, 1e6}, {"-12.345,5", true, -12345.5}, {"999.999", true, 999999},
+        {"1.5", false, 0},        {"2.88", false, 0},        {"0.30", false, 0},
+        {"1.0000", false, 0},     {"1234.567", false, 0},    {"1.000.00", false, 0},
+        {"1.000.", false, 0},     {"1..000", false, 0},      {"1.000e3", true, 1e6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -62,8 +67,9 @@ TEST(ParseNumber, German) {
 TEST(ParseNumber, English) {
     const ParseCase cases[] = {
         {"14.38", true, 14.38}, {"1,000.5", true, 1000.5}, {"-0.5", true, -0.5},
-        {".5", true, 0.5},      {"1e3", true, 1000},       {"1,5", true, 15},
-        {"14,38.", true, 1438}, {"5.", true, 5},           {"1.5.", false, 0},
+        {".5", true, 0.5},      {"1e3", true, 1000},       {"1,000,000", true, 1e6},
+        {"5.", true, 5},        {"1.5.", false, 0},        {"1,5", false, 0},
+        {"2,88", false, 0},     {"14,38.", false, 0},      {"1,0000", false, 0},
         {"14;38", false, 0},    {"1.2.3", false, 0},       {"12 34", false, 0},
     };
     for (const auto& c : cases) {
@@ -83,6 +89,8 @@ TEST(ParseNumber, OtherSeparators) {
     EXPECT_EQ(parseNumber(" -3,25 ", fr), -3.25);
     const Regional ch = Regional::fromLocaleName("de_CH");
     EXPECT_EQ(parseNumber("1'000.25", ch), 1000.25);
+    EXPECT_FALSE(parseNumber("1 00,5", fr).has_value());
+    EXPECT_FALSE(parseNumber("10'00.25", ch).has_value());
 }
 
 TEST(IsNumeric, Kinds) {
@@ -144,7 +152,7 @@ TEST(ToLong, German) {
 }
 
 TEST(ToLong, EnglishTexts) {
-    EXPECT_EQ(toLong(Variant("1,5"), EN), 15);
+    EXPECT_EQ(errorOf([] { (void)toLong(Variant("1,5"), EN); }), err::TypeMismatch);   // no group of three
     EXPECT_EQ(toLong(Variant("1.5"), EN), 2);
     EXPECT_EQ(toLong(Variant("1,000.5"), EN), 1000);
     EXPECT_EQ(toLong(Variant("1,001.5"), EN), 1002);

@@ -52,7 +52,7 @@ TEST(Format, Numbers) {
         {-0.001, "0.00", "-0,00", "-0.00"},
         {123456.0, "0.0E+00", "1,2E+05", "1.2E+05"},
         {12345.0, "(###) ###-####", "() 1-2345", "() 1-2345"},
-        {Variant("0,35"), "0.00", "0,35", "35.00"},   // a numeric text is read with the settings
+        {Variant("0,35"), "0.00", "0,35", "0,35"},    // a numeric text is read with the settings (no English number: stays text)
         {Variant("abc"), "0.00", "abc", "abc"},
         {Variant::null(), "0.00", "<Null>", "<Null>"},
         {Variant::null(), "0;-0;0;\"leer\"", "leer", "leer"},

@@ -40,7 +40,9 @@ std::int32_t roundToLong(double d);
 std::int16_t roundToInteger(double d);
 
 // The general text-to-number test: optional blanks, optional sign (leading,
-// or trailing), digits with optional grouping separators, optional decimal
+// or trailing), digits with optional grouping separators (only between
+// groups: one to three digits before the first separator, exactly three
+// after each, so German "1.000" is 1000 and "2.88" no number), optional decimal
 // separator with digits, optional exponent (E or D, optional sign, digits),
 // optional blanks. Also accepts "&H"/"&O" prefixed integers (up to &HFFFF
 // read as 16-bit, so "&HFFFF" is -1; up to 32 bits beyond). Blanks are
