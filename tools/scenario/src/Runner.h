@@ -19,6 +19,7 @@
 #include "hosting/PropertyBag.h"
 #include "runtime/Error.h"
 #include "toolkit/HeadlessUi.h"
+#include "toolkit/Input.h"
 
 namespace engine { class Engine; }
 namespace settings { class Store; }
@@ -70,6 +71,7 @@ private:
     void cmdType(const Line& l);
     void cmdPick(const Line& l);
     void cmdFocus(const Line& l);
+    void cmdSettingsFolder(const Line& l);
     void cmdAnswer(const Line& l);
     void cmdDatabase(const Line& l, bool create);
     void cmdSql(const Line& l);
@@ -84,6 +86,10 @@ private:
     void showMembers(const Line& l);
 
     // Helpers
+    // Feeds user input into the control named by the line's word `at`
+    // through its guarded entry; errors arrive at the sink. Returns false
+    // when the input failed.
+    bool send(const Line& l, std::size_t at, const tk::Input& in);
     hosting::IControl& control(const std::string& name) const;
     tk::Control& child(const Line& l, std::size_t at) const;
     const Token& token(const Line& l, std::size_t i) const;
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<settings::Store> store_;
+    std::vector<std::unique_ptr<settings::Store>> retiredStores_;   // still used by older controls
     rt::Regional regional_ = rt::Regional::english();
     std::vector<std::shared_ptr<hosting::Library>> libraries_;
     std::vector<std::pair<std::string, hosting::ControlPtr>> controls_;
