@@ -19,7 +19,7 @@ TEST(Loader, LoadsTheLibraryThroughItsEntryPoint) {
     EXPECT_EQ(byId, lib->findClass("probe"));
     EXPECT_EQ(byId->defaultInterface().name, "_Probe");
     EXPECT_EQ(byId->members().front().name, "Caption");
-    EXPECT_EQ(byId->members().back().name, "Popup");
+    EXPECT_EQ(byId->members().back().name, "ClickError");
 
     TestHost host;
     ControlPtr ctl = lib->create(byId->id(), host.site("P"));
@@ -94,7 +94,7 @@ TEST(Loader, RefusesALibraryOfAnotherBuildBeforeItsEntryPointRuns) {
         std::string expected;
     };
     const Case cases[] = {
-        {PG_FOREIGNID_PATH, std::string(" was built by \"gcc 0.0; another build\", this host by \"") + kBuildId + "\""},
+        {PG_FOREIGNID_PATH, std::string(" was built by \"gcc 0.0 (another build)\", this host by \"") + kBuildId + "\""},
         {PG_NOBUILDID_PATH, " has no build identifier (pg_control_library_build_id)"},
     };
     for (const Case& c : cases) {

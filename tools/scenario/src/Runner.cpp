@@ -67,6 +67,16 @@ const KeyName kKeys[] = {
     {"Del", tk::key::Delete},   {"Apps", tk::key::Apps},
 };
 
+// An error's description with the work folder written as $WORK, so that
+// the output does not depend on where the script ran.
+std::string errorLine(const rt::Error& e, const std::string& workDir) {
+    std::string d = e.description();
+    if (!workDir.empty())
+        for (auto at = d.find(workDir); at != std::string::npos; at = d.find(workDir, at + 5))
+            d.replace(at, workDir.size(), "$WORK");
+    return "error " + std::to_string(e.number()) + ": " + d + "\n";
+}
+
 int shiftWord(const std::string& w) {
     if (rt::text::equalsNoCase(w, "shift")) return tk::shift::Shift;
     if (rt::text::equalsNoCase(w, "ctrl")) return tk::shift::Ctrl;
@@ -149,8 +159,9 @@ public:
     }
     // The errors of user input arrive here, printed as the errors of commands are.
     void inputError(std::string_view, std::string_view, const rt::Error& e) override {
-        out_ << "error " << e.number() << ": " << e.description() << "\n";
+        out_ << errorLine(e, workDir);
     }
+    std::string workDir;
 
     std::function<const hosting::ControlClass*(std::string_view)> classOf;
 
@@ -173,12 +184,30 @@ private:
     std::ostream& out_;
 };
 
+// What a front-end would be told to redraw.
+class Runner::Redraw : public tk::ControlListener {
+public:
+    Redraw(std::ostream& out, std::string control) : out_(out), control_(std::move(control)) {}
+    void changed(tk::Control& c, tk::Change what) override {
+        out_ << "redraw " << control_ << "." << c.name() << " " << tk::changeName(what) << "\n";
+    }
+    void menuShown(tk::MenuItem& menu, int x, int y) override {
+        out_ << "redraw " << control_ << "." << menu.name() << " shown at " << x << "," << y << "\n";
+    }
+    const std::string& control() const { return control_; }
+
+private:
+    std::ostream& out_;
+    std::string control_;
+};
+
 // ---- runner -------------------------------------------------------------------
 
 Runner::Runner(std::ostream& out, RunnerOptions options)
     : out_(out), options_(std::move(options)), ui_(std::make_unique<Ui>(out)),
       sink_(std::make_unique<Sink>(out, replies_, notices_)), trace_(std::make_unique<Trace>(out)) {
     ui_->setToday(rt::dateSerial(2025, 1, 15));
+    sink_->workDir = options_.workDir.string();
     sink_->classOf = [this](std::string_view name) -> const hosting::ControlClass* {
         for (const auto& [n, c] : controls_)
             if (rt::text::equalsNoCase(n, name)) return &c->controlClass();
@@ -212,7 +241,7 @@ bool Runner::run(const std::vector<Line>& lines) {
     return true;
 }
 
-void Runner::printError(const rt::Error& e) { out_ << "error " << e.number() << ": " << e.description() << "\n"; }
+void Runner::printError(const rt::Error& e) { out_ << errorLine(e, options_.workDir.string()); }
 
 void Runner::execute(const Line& l) {
     using Handler = std::function<void(Runner&, const Line&)>;
@@ -276,6 +305,18 @@ void Runner::execute(const Line& l) {
              uc->setTrace(r.word(l, 2) == "off" ? nullptr : r.trace_.get());
          }},
         {"notices", [](Runner& r, const Line& l) { r.notices_ = r.word(l, 1) != "off"; }},
+        {"listen", [](Runner& r, const Line& l) {
+             // listen CTL on|off: prints the change notices a front-end would redraw from.
+             const std::string name = r.word(l, 1);
+             tk::UserControl* uc = r.control(name).userControl();
+             if (!uc) throw ScriptError("the control has no surface");
+             if (r.word(l, 2) == "off") {
+                 uc->setListener(nullptr);
+                 return;
+             }
+             r.listeners_.push_back(std::make_unique<Redraw>(r.out_, name));
+             uc->setListener(r.listeners_.back().get());
+         }},
         {"echo", [](Runner&, const Line&) {}},
     };
     const std::string cmd = word(l, 0);

@@ -52,6 +52,7 @@ private:
     class Ui;
     class Sink;
     class Trace;
+    class Redraw;
     struct Reply { std::string event, param; rt::Variant value; };
 
     void execute(const Line& line);
@@ -114,6 +115,7 @@ private:
     std::map<std::string, hosting::PropertyBag> bags_;
     std::map<std::string, rt::Variant> objects_;
     std::vector<Reply> replies_;
+    std::vector<std::unique_ptr<Redraw>> listeners_;
     bool notices_ = true;
 };
 

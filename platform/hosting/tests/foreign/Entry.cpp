@@ -1,6 +1,6 @@
 // A control library as another build of the platform would make it: its
-// build identifier is not the host's (PG_FOREIGN_BUILD_ID), or it has none
-// at all. Its entry point must never run, so it ends the process.
+// build identifier is not the host's (built with PG_FOREIGN_BUILD_ID), or
+// it has none at all. Its entry point must never run, so it ends the process.
 #include <cstdlib>
 
 namespace hosting { class LibraryDescriptor; }
@@ -11,6 +11,6 @@ extern "C" __attribute__((visibility("default"))) hosting::LibraryDescriptor* pg
 
 #ifdef PG_FOREIGN_BUILD_ID
 extern "C" __attribute__((visibility("default"))) const char* pg_control_library_build_id(void) {
-    return PG_FOREIGN_BUILD_ID;
+    return "gcc 0.0 (another build)";
 }
 #endif
