@@ -400,4 +400,19 @@ bool FlexGrid::wheel(int delta) {
     return scrollTo(topRow() - delta * kWheelRows / kWheelNotch, leftCol());
 }
 
+bool FlexGrid::input(const tk::Input& in) {
+    using tk::InputKind;
+    switch (in.kind) {
+    case InputKind::Click: return click(in.x, in.y, in.button, in.shift);
+    case InputKind::DblClick: return dblClick(in.button, in.shift, in.x, in.y);
+    case InputKind::MouseDown: return mouseDown(in.button, in.shift, in.x, in.y);
+    case InputKind::MouseMove: return mouseMove(in.button, in.shift, in.x, in.y);
+    case InputKind::MouseUp: return mouseUp(in.button, in.shift, in.x, in.y);
+    case InputKind::Wheel: return wheel(static_cast<int>(in.value));
+    case InputKind::Key: return pressKey(in.keyCode, in.shift);
+    case InputKind::Type: return typeText(in.text);
+    default: return tk::Control::input(in);
+    }
+}
+
 } // namespace grid

@@ -3,6 +3,7 @@
 #include "hosting/Boundary.h"
 #include "hosting/PropertyBag.h"
 #include "runtime/Error.h"
+#include "toolkit/UserControl.h"
 
 namespace hosting {
 
@@ -20,6 +21,39 @@ const std::string& ControlBase::displayName() const {
 
 rt::Variant ControlBase::invoke(std::string_view name, MemberKind kind, std::vector<rt::Variant>& args) {
     return guarded([&] { return cls_.invoke(*this, name, kind, args, site_.ambient.regional); });
+}
+
+InputResult ControlBase::input(const tk::Input& in) noexcept {
+    std::string child;
+    try {
+        return guarded([&] {
+            tk::UserControl* uc = userControl();
+            if (!uc) throw rt::Error(438, "Object doesn't support this property or method");
+            // The name is read only from a target that is one of the children.
+            for (const tk::Control* c : uc->controls())
+                if (c == in.target) child = c->name();
+            return uc->input(in) ? InputResult::Taken : InputResult::Ignored;
+        });
+    } catch (const rt::Error& e) {
+        reportInputError(child, e);
+    } catch (...) {
+        // Only a failure to build the error itself gets here.
+        try {
+            reportInputError(child, rt::Error(rt::err::OutOfMemory, "Out of memory"));
+        } catch (...) {
+            // no memory to tell anybody
+        }
+    }
+    return InputResult::Failed;
+}
+
+void ControlBase::reportInputError(std::string_view child, const rt::Error& e) noexcept {
+    if (!site_.inputErrors) return;
+    try {
+        site_.inputErrors->inputError(displayName(), child, e);
+    } catch (...) {
+        // the host's own fault; see IInputErrorSink
+    }
 }
 
 void ControlBase::initialize() {

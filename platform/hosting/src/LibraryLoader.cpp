@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "hosting/BuildId.h"
 #include "runtime/Error.h"
 
 namespace hosting {
@@ -37,18 +38,32 @@ std::shared_ptr<Library> LibraryLoader::load(const std::string& path) {
         const char* why = dlerror();
         throw rt::Error(48, std::string("Error in loading DLL: ") + (why ? why : path));
     }
+    // The build identifier first: nothing of a library built otherwise may
+    // run, not even its descriptor's constructor.
+    using BuildIdFn = const char* (*)();
+    auto buildId = reinterpret_cast<BuildIdFn>(dlsym(handle, kBuildIdEntryPoint));
     using Entry = LibraryDescriptor* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, kEntryPoint));
     if (!entry) {
         dlclose(handle);
         throw rt::Error(453, std::string("Can't find DLL entry point ") + kEntryPoint + " in " + path);
     }
-    LibraryDescriptor* d = entry();
-    if (!d || d->abiVersion() != kAbiVersion) {
-        const int version = d ? d->abiVersion() : 0;
+    if (!buildId) {
         dlclose(handle);
-        throw rt::Error(48, "Error in loading DLL: " + path + " was built for hosting version " +
-                                std::to_string(version) + ", this host has " + std::to_string(kAbiVersion));
+        throw rt::Error(48, "Error in loading DLL: " + path + " has no build identifier (" + kBuildIdEntryPoint +
+                                "); rebuild it with this host's headers and compiler");
+    }
+    const char* theirs = buildId();
+    const std::string libraryId = theirs ? theirs : "";
+    if (libraryId != kBuildId) {
+        dlclose(handle);
+        throw rt::Error(48, "Error in loading DLL: " + path + " was built by \"" + libraryId +
+                                "\", this host by \"" + kBuildId + "\"; rebuild the library with the host");
+    }
+    LibraryDescriptor* d = entry();
+    if (!d) {
+        dlclose(handle);
+        throw rt::Error(48, "Error in loading DLL: " + path + " returned no library descriptor");
     }
     return std::shared_ptr<Library>(new Library(path, handle, d));
 }

@@ -19,7 +19,7 @@ TEST(Loader, LoadsTheLibraryThroughItsEntryPoint) {
     EXPECT_EQ(byId, lib->findClass("probe"));
     EXPECT_EQ(byId->defaultInterface().name, "_Probe");
     EXPECT_EQ(byId->members().front().name, "Caption");
-    EXPECT_EQ(byId->members().back().name, "Popup");
+    EXPECT_EQ(byId->members().back().name, "ClickError");
 
     TestHost host;
     ControlPtr ctl = lib->create(byId->id(), host.site("P"));
@@ -84,4 +84,32 @@ TEST(Loader, ReportsWhatCannotBeLoaded) {
     fclose(f);
     EXPECT_RT_ERROR(LibraryLoader::load(notElf), 48);
     std::remove(notElf.c_str());
+}
+
+TEST(Loader, RefusesALibraryOfAnotherBuildBeforeItsEntryPointRuns) {
+    // The entry points of these libraries end the process: the check must
+    // come first.
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {PG_FOREIGNID_PATH, std::string(" was built by \"gcc 0.0 (another build)\", this host by \"") + kBuildId + "\""},
+        {PG_NOBUILDID_PATH, " has no build identifier (pg_control_library_build_id)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            LibraryLoader::load(c.path);
+            ADD_FAILURE() << "loaded";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.number(), 48);
+            EXPECT_NE(e.description().find(c.expected), std::string::npos) << e.description();
+            EXPECT_EQ(e.description().rfind("Error in loading DLL: ", 0), 0u) << e.description();
+        }
+    }
+    // The host's own identifier names what it depends on.
+    const std::string id = kBuildId;
+    for (const char* part : {__VERSION__, "c++ 2020", "; headers "})
+        EXPECT_NE(id.find(part), std::string::npos) << id;
 }

@@ -10,7 +10,7 @@
 #include "toolkit/HeadlessUi.h"
 #include "ErrorNumber.h"
 
-struct TestHost : hosting::IEventSink, hosting::IPropertyNotify {
+struct TestHost : hosting::IEventSink, hosting::IPropertyNotify, hosting::IInputErrorSink {
     std::vector<std::string> log;
     std::function<void(std::string_view, std::vector<rt::Variant>&)> onEvent;
     tk::HeadlessUi ui;
@@ -24,10 +24,15 @@ struct TestHost : hosting::IEventSink, hosting::IPropertyNotify {
     void propertyChanged(std::string_view control, std::string_view property) override {
         log.push_back(std::string(control) + " changed " + std::string(property));
     }
+    void inputError(std::string_view control, std::string_view child, const rt::Error& e) override {
+        log.push_back("error " + std::string(control) + "." + std::string(child) + " " + std::to_string(e.number()) +
+                      ": " + e.description());
+    }
     hosting::HostSite site(std::string name = "Probe1") {
         hosting::HostSite s;
         s.events = this;
         s.notify = this;
+        s.inputErrors = this;
         s.ui = &ui;
         s.ambient.displayName = std::move(name);
         return s;

@@ -12,6 +12,7 @@ void ComboBox::addItem(std::string item, long index) {
     if (index == -1) index = listCount();
     items_.insert(items_.begin() + index, std::move(item));
     if (listIndex_ >= index) ++listIndex_;
+    notify(Change::List);
 }
 
 void ComboBox::removeItem(long index) {
@@ -19,11 +20,14 @@ void ComboBox::removeItem(long index) {
     items_.erase(items_.begin() + index);
     if (listIndex_ == index) listIndex_ = -1;
     else if (listIndex_ > index) --listIndex_;
+    notify(Change::List);
 }
 
 void ComboBox::clear() {
+    const bool hadItems = !items_.empty();
     items_.clear();
     listIndex_ = -1;
+    if (hadItems) notify(Change::List);
     setText("");
 }
 
@@ -34,7 +38,9 @@ const std::string& ComboBox::list(long index) const {
 
 void ComboBox::setList(long index, std::string item) {
     if (index < 0 || index >= listCount()) throw rt::subscriptError();
+    if (items_[static_cast<std::size_t>(index)] == item) return;
     items_[static_cast<std::size_t>(index)] = std::move(item);
+    notify(Change::List);
 }
 
 void ComboBox::setListIndex(long index) {
@@ -48,13 +54,35 @@ void ComboBox::selectEntry(long index) {
     listIndex_ = index;
     buffer().setText(index < 0 ? std::string() : items_[static_cast<std::size_t>(index)]);
     if (index >= 0) buffer().selectAll();
+    notify(Change::Value);
+    notifyText();
     traceEvent("Click");
     if (onClick) onClick();
 }
 
+void ComboBox::setDroppedDown(bool d) {
+    if (d == droppedDown_) return;
+    droppedDown_ = d;
+    notify(Change::DroppedDown);
+}
+
+void ComboBox::closeUp() { setDroppedDown(false); }
+
+bool ComboBox::input(const Input& in) {
+    switch (in.kind) {
+    case InputKind::DropDown: return dropDown();
+    case InputKind::CloseUp:
+        if (!acceptsInput() || !droppedDown_) return false;
+        closeUp();
+        return true;
+    case InputKind::Choose: return chooseItem(in.value);
+    default: return EditControl::input(in);
+    }
+}
+
 bool ComboBox::dropDown() {
     if (!acceptsInput()) return false;
-    droppedDown_ = true;
+    setDroppedDown(true);
     traceEvent("DropDown");
     if (onDropDown) onDropDown();
     return true;
@@ -62,13 +90,14 @@ bool ComboBox::dropDown() {
 
 bool ComboBox::chooseItem(long index) {
     if (!acceptsInput() || locked() || index < 0 || index >= listCount()) return false;
-    droppedDown_ = false;
+    setDroppedDown(false);
     selectEntry(index);
     return true;
 }
 
 void ComboBox::textChanged() {
     std::string t = text();
+    const long before = listIndex_;
     listIndex_ = -1;
     for (long i = 0; i < listCount(); ++i) {
         if (items_[static_cast<std::size_t>(i)] == t) {
@@ -76,11 +105,12 @@ void ComboBox::textChanged() {
             break;
         }
     }
+    if (listIndex_ != before) notify(Change::Value);
 }
 
 bool ComboBox::handleKey(int keyCode, int shiftState) {
     if (keyCode == key::F4 || (keyCode == key::Down && (shiftState & shift::Alt))) {
-        if (droppedDown_) droppedDown_ = false;
+        if (droppedDown_) setDroppedDown(false);
         else dropDown();
         return false;
     }

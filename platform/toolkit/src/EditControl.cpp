@@ -24,17 +24,56 @@ int characterOfKey(int keyCode, int shiftState) {
 
 EditControl::EditControl(std::string name, std::string kind) : Control(std::move(name), std::move(kind)) {}
 
+void EditControl::notifyText() {
+    ++textNotices_;
+    notify(Change::Text);
+}
+
 void EditControl::setText(std::string_view t) {
+    const long start = buffer_.selStart(), length = buffer_.selLength();
     if (buffer_.setText(t)) {
         textChanged();
+        notifyText();
         raiseChange();
+    } else if (start != buffer_.selStart() || length != buffer_.selLength()) {
+        notify(Change::Selection);
     }
 }
 
 void EditControl::setSelText(std::string_view t) {
+    const long start = buffer_.selStart(), length = buffer_.selLength();
     if (buffer_.replaceSelection(t)) {
         textChanged();
+        notifyText();
         raiseChange();
+    } else if (start != buffer_.selStart() || length != buffer_.selLength()) {
+        notify(Change::Selection);
+    }
+}
+
+void EditControl::setSelStart(long s) {
+    const long start = buffer_.selStart(), length = buffer_.selLength();
+    buffer_.setSelStart(s);
+    if (start != buffer_.selStart() || length != buffer_.selLength()) notify(Change::Selection);
+}
+
+void EditControl::setSelLength(long l) {
+    const long length = buffer_.selLength();
+    buffer_.setSelLength(l);
+    if (length != buffer_.selLength()) notify(Change::Selection);
+}
+
+void EditControl::setLocked(bool l) {
+    if (l == locked_) return;
+    locked_ = l;
+    notify(Change::Look);
+}
+
+bool EditControl::input(const Input& in) {
+    switch (in.kind) {
+    case InputKind::Key: return pressKey(in.keyCode, in.shift);
+    case InputKind::Type: return typeText(in.text);
+    default: return Control::input(in);
     }
 }
 
@@ -68,6 +107,8 @@ bool EditControl::pressKey(int keyCode, int shift) {
 // character of a key is already on its way to the field that had the focus.
 void EditControl::keyStroke(int keyCode, int shift, int keyAscii) {
     bool changed = false;
+    const unsigned notices = textNotices_;
+    const long start = buffer_.selStart(), length = buffer_.selLength();
     int code = keyCode, sh = shift;
     traceEvent("KeyDown", keyArgs(code, sh));
     if (onKeyDown) onKeyDown(code, sh);
@@ -84,7 +125,10 @@ void EditControl::keyStroke(int keyCode, int shift, int keyAscii) {
     }
     if (changed) {
         textChanged();
+        notifyText();
         raiseChange();
+    } else if (notices == textNotices_ && (start != buffer_.selStart() || length != buffer_.selLength())) {
+        notify(Change::Selection);
     }
     int upCode = keyCode, upShift = shift;
     traceEvent("KeyUp", keyArgs(upCode, upShift));

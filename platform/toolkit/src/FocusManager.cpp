@@ -16,6 +16,8 @@ void FocusManager::setFocus(Control& c) {
     if (focused_ == &c) return;
     Control* old = focused_;
     focused_ = &c;
+    if (old) old->notify(Change::Focus);
+    c.notify(Change::Focus);
     if (!old) {
         enterFocus();
     } else if (old == announced_) {
@@ -33,6 +35,7 @@ void FocusManager::leave() {
     Control* old = focused_;
     if (!old) return;
     focused_ = nullptr;
+    old->notify(Change::Focus);
     if (old == announced_) {
         announced_ = nullptr;
         lostFocus(old);

@@ -35,6 +35,25 @@ bool MenuItem::canChoose() const {
     return true;
 }
 
+void MenuItem::setChecked(bool c) {
+    if (c == checked_) return;
+    checked_ = c;
+    notify(Change::Value);
+}
+
+void MenuItem::setShortcut(int keyCode, int shift) {
+    if (keyCode == shortcutKey_ && shift == shortcutShift_) return;
+    shortcutKey_ = keyCode;
+    shortcutShift_ = shift;
+    notify(Change::Caption);
+}
+
+bool MenuItem::input(const Input& in) {
+    if (in.kind != InputKind::Click || !canChoose()) return false;
+    raiseClick();
+    return true;
+}
+
 void MenuItem::raiseClick() {
     traceEvent("Click");
     if (onClick) onClick();

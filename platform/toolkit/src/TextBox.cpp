@@ -20,6 +20,20 @@ bool TextBox::mouseDown(int button, int shift, int x, int y) {
     return true;
 }
 
+bool TextBox::input(const Input& in) {
+    switch (in.kind) {
+    case InputKind::Click:
+        // The press may hide or disable the box; the release is not its
+        // business then, as for a window that went away under the mouse.
+        if (!mouseDown(in.button, in.shift, in.x, in.y)) return false;
+        mouseUp(in.button, in.shift, in.x, in.y);
+        return true;
+    case InputKind::MouseDown: return mouseDown(in.button, in.shift, in.x, in.y);
+    case InputKind::MouseUp: return mouseUp(in.button, in.shift, in.x, in.y);
+    default: return EditControl::input(in);
+    }
+}
+
 bool TextBox::mouseUp(int button, int shift, int x, int y) {
     if (!acceptsInput()) return false;
     traceEvent("MouseUp", mouseArgs(button, shift, x, y));

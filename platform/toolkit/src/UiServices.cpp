@@ -2,6 +2,7 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "toolkit/Container.h"
 #include "toolkit/MenuItem.h"
 
 namespace tk {
@@ -28,6 +29,8 @@ int defaultAnswer(int style) {
 } // namespace mb
 
 MenuItem* UiServices::popupMenu(MenuItem& menu, int x, int y, int flags) {
+    if (Container* owner = menu.parent())
+        if (ControlListener* l = owner->listener()) l->menuShown(menu, x, y);
     MenuItem* chosen = pickFromMenu(menu, x, y, flags);
     if (!chosen) return nullptr;
     if (chosen != menu.findItem(chosen->name()) || !chosen->canChoose()) return nullptr;

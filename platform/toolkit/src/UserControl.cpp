@@ -1,6 +1,9 @@
 #include "toolkit/UserControl.h"
 
+#include <algorithm>
+
 #include "runtime/Error.h"
+#include "toolkit/Keys.h"
 
 namespace tk {
 
@@ -37,6 +40,24 @@ void UserControl::raiseEnterFocus() {
 void UserControl::raiseExitFocus() {
     traceEvent("ExitFocus");
     if (onExitFocus) onExitFocus();
+}
+
+bool UserControl::input(const Input& in) {
+    const bool back = (in.shift & shift::Shift) != 0;
+    switch (in.kind) {
+    case InputKind::Tab: return focus().tab(!back);
+    case InputKind::Leave:
+        if (!focus().active()) return false;
+        focus().leave();
+        return true;
+    default: break;
+    }
+    const auto& children = controls();
+    // Compares pointers only: a target that has ended is never dereferenced.
+    if (!in.target || std::find(children.begin(), children.end(), in.target) == children.end())
+        throw rt::Error(730, "Control not found: the input's target is not on " + name());
+    if (in.kind == InputKind::Key && in.keyCode == key::Tab) return focus().tab(!back);
+    return in.target->input(in);
 }
 
 MenuItem& UserControl::addMenu(std::string name, std::string caption, MenuItem* parent) {

@@ -67,6 +67,16 @@ const KeyName kKeys[] = {
     {"Del", tk::key::Delete},   {"Apps", tk::key::Apps},
 };
 
+// An error's description with the work folder written as $WORK, so that
+// the output does not depend on where the script ran.
+std::string errorLine(const rt::Error& e, const std::string& workDir) {
+    std::string d = e.description();
+    if (!workDir.empty())
+        for (auto at = d.find(workDir); at != std::string::npos; at = d.find(workDir, at + 5))
+            d.replace(at, workDir.size(), "$WORK");
+    return "error " + std::to_string(e.number()) + ": " + d + "\n";
+}
+
 int shiftWord(const std::string& w) {
     if (rt::text::equalsNoCase(w, "shift")) return tk::shift::Shift;
     if (rt::text::equalsNoCase(w, "ctrl")) return tk::shift::Ctrl;
@@ -113,7 +123,7 @@ private:
 
 // ---- events and notices of the controls -------------------------------------
 
-class Runner::Sink : public hosting::IEventSink, public hosting::IPropertyNotify {
+class Runner::Sink : public hosting::IEventSink, public hosting::IPropertyNotify, public hosting::IInputErrorSink {
 public:
     Sink(std::ostream& out, std::vector<Reply>& replies, const bool& notices)
         : out_(out), replies_(replies), notices_(notices) {}
@@ -147,6 +157,11 @@ public:
     void propertyChanged(std::string_view control, std::string_view property) override {
         if (notices_) out_ << "changed " << control << "." << property << "\n";
     }
+    // The errors of user input arrive here, printed as the errors of commands are.
+    void inputError(std::string_view, std::string_view, const rt::Error& e) override {
+        out_ << errorLine(e, workDir);
+    }
+    std::string workDir;
 
     std::function<const hosting::ControlClass*(std::string_view)> classOf;
 
@@ -169,12 +184,30 @@ private:
     std::ostream& out_;
 };
 
+// What a front-end would be told to redraw.
+class Runner::Redraw : public tk::ControlListener {
+public:
+    Redraw(std::ostream& out, std::string control) : out_(out), control_(std::move(control)) {}
+    void changed(tk::Control& c, tk::Change what) override {
+        out_ << "redraw " << control_ << "." << c.name() << " " << tk::changeName(what) << "\n";
+    }
+    void menuShown(tk::MenuItem& menu, int x, int y) override {
+        out_ << "redraw " << control_ << "." << menu.name() << " shown at " << x << "," << y << "\n";
+    }
+    const std::string& control() const { return control_; }
+
+private:
+    std::ostream& out_;
+    std::string control_;
+};
+
 // ---- runner -------------------------------------------------------------------
 
 Runner::Runner(std::ostream& out, RunnerOptions options)
     : out_(out), options_(std::move(options)), ui_(std::make_unique<Ui>(out)),
       sink_(std::make_unique<Sink>(out, replies_, notices_)), trace_(std::make_unique<Trace>(out)) {
     ui_->setToday(rt::dateSerial(2025, 1, 15));
+    sink_->workDir = options_.workDir.string();
     sink_->classOf = [this](std::string_view name) -> const hosting::ControlClass* {
         for (const auto& [n, c] : controls_)
             if (rt::text::equalsNoCase(n, name)) return &c->controlClass();
@@ -208,7 +241,7 @@ bool Runner::run(const std::vector<Line>& lines) {
     return true;
 }
 
-void Runner::printError(const rt::Error& e) { out_ << "error " << e.number() << ": " << e.description() << "\n"; }
+void Runner::printError(const rt::Error& e) { out_ << errorLine(e, options_.workDir.string()); }
 
 void Runner::execute(const Line& l) {
     using Handler = std::function<void(Runner&, const Line&)>;
@@ -230,6 +263,7 @@ void Runner::execute(const Line& l) {
         {"type", &Runner::cmdType},
         {"pick", &Runner::cmdPick},
         {"focus", &Runner::cmdFocus},
+        {"settings-folder", &Runner::cmdSettingsFolder},
         {"tab", &Runner::cmdFocus},
         {"leave", &Runner::cmdFocus},
         {"answer", &Runner::cmdAnswer},
@@ -271,6 +305,18 @@ void Runner::execute(const Line& l) {
              uc->setTrace(r.word(l, 2) == "off" ? nullptr : r.trace_.get());
          }},
         {"notices", [](Runner& r, const Line& l) { r.notices_ = r.word(l, 1) != "off"; }},
+        {"listen", [](Runner& r, const Line& l) {
+             // listen CTL on|off: prints the change notices a front-end would redraw from.
+             const std::string name = r.word(l, 1);
+             tk::UserControl* uc = r.control(name).userControl();
+             if (!uc) throw ScriptError("the control has no surface");
+             if (r.word(l, 2) == "off") {
+                 uc->setListener(nullptr);
+                 return;
+             }
+             r.listeners_.push_back(std::make_unique<Redraw>(r.out_, name));
+             uc->setListener(r.listeners_.back().get());
+         }},
         {"echo", [](Runner&, const Line&) {}},
     };
     const std::string cmd = word(l, 0);
@@ -319,6 +365,10 @@ rt::Variant Runner::value(const Token& t) const {
     case Token::Assign: break;
     }
     throw ScriptError("a value expected");
+}
+
+bool Runner::send(const Line& l, std::size_t at, const tk::Input& in) {
+    return control(word(l, at)).input(in) != hosting::InputResult::Failed;
 }
 
 hosting::IControl& Runner::control(const std::string& name) const {
@@ -387,6 +437,7 @@ void Runner::cmdCreate(const Line& l) {
     hosting::HostSite site;
     site.events = sink_.get();
     site.notify = sink_.get();
+    site.inputErrors = sink_.get();
     site.ui = ui_.get();
     site.settings = &store();
     site.ambient.displayName = name;
@@ -487,33 +538,35 @@ void Runner::cmdMouse(const Line& l, bool dbl) {
         else if (shiftWord(w) >= 0) shift |= shiftWord(w);
         else throw ScriptError("unknown word " + w);
     }
+    using tk::Input;
+    using tk::InputKind;
     if (row >= 0) {
-        grid::FlexGrid& g = asGrid(c);
-        const auto [x, y] = cellPoint(g, row, col);
-        if (dbl) g.doubleClick(x, y, shift);
-        else g.click(x, y, button, shift);
+        const auto [x, y] = cellPoint(asGrid(c), row, col);
+        if (!dbl) {
+            send(l, 1, Input::click(c, x, y, button, shift));
+            return;
+        }
+        // As the platform reports a double click: press, release, second press, release.
+        for (InputKind k : {InputKind::MouseDown, InputKind::MouseUp, InputKind::DblClick, InputKind::MouseUp})
+            if (!send(l, 1, Input::mouse(k, c, x, y, tk::button::Left, shift))) return;
         return;
     }
     if (dbl) throw ScriptError("dblclick needs a grid cell");
-    if (auto* b = dynamic_cast<tk::CommandButton*>(&c)) b->click();
-    else if (auto* cb = dynamic_cast<tk::CheckBox*>(&c)) cb->click();
-    else if (auto* t = dynamic_cast<tk::TextBox*>(&c)) {
-        t->mouseDown(button, shift, 0, 0);
-        t->mouseUp(button, shift, 0, 0);
-    } else if (auto* m = dynamic_cast<tk::MenuItem*>(&c)) {
-        if (m->canChoose()) m->raiseClick();
-    } else {
+    if (!dynamic_cast<tk::CommandButton*>(&c) && !dynamic_cast<tk::CheckBox*>(&c) &&
+        !dynamic_cast<tk::TextBox*>(&c) && !dynamic_cast<tk::MenuItem*>(&c))
         throw ScriptError("cannot click a " + c.kind());
-    }
+    send(l, 1, Input::click(c, 0, 0, button, shift));
 }
 
 void Runner::cmdDrag(const Line& l) {
-    grid::FlexGrid& g = asGrid(child(l, 1));
+    tk::Control& c = child(l, 1);
+    grid::FlexGrid& g = asGrid(c);
     const auto [x1, y1] = cellPoint(g, number(l, 3), number(l, 4));
     const auto [x2, y2] = cellPoint(g, number(l, 5), number(l, 6));
-    g.mouseDown(tk::button::Left, 0, x1, y1);
-    g.mouseMove(tk::button::Left, 0, x2, y2);
-    g.mouseUp(tk::button::Left, 0, x2, y2);
+    using tk::InputKind;
+    if (send(l, 1, tk::Input::mouse(InputKind::MouseDown, c, x1, y1)) &&
+        send(l, 1, tk::Input::mouse(InputKind::MouseMove, c, x2, y2)))
+        send(l, 1, tk::Input::mouse(InputKind::MouseUp, c, x2, y2));
 }
 
 void Runner::cmdKey(const Line& l) {
@@ -535,39 +588,49 @@ void Runner::cmdKey(const Line& l) {
         if (s < 0) throw ScriptError("unknown word " + word(l, i));
         shift |= s;
     }
-    if (code == tk::key::Tab && c.parent()) {
-        c.parent()->focus().tab(!(shift & tk::shift::Shift));
-        return;
-    }
-    if (auto* e = dynamic_cast<tk::EditControl*>(&c)) e->pressKey(code, shift);
-    else if (auto* g = dynamic_cast<grid::FlexGrid*>(&c)) g->pressKey(code, shift);
-    else throw ScriptError("cannot press keys on a " + c.kind());
+    // Tab moves the focus whatever the child; other keys need a field or a grid.
+    if (code != tk::key::Tab && !dynamic_cast<tk::EditControl*>(&c) && !dynamic_cast<grid::FlexGrid*>(&c))
+        throw ScriptError("cannot press keys on a " + c.kind());
+    send(l, 1, tk::Input::key(c, code, shift));
 }
 
 void Runner::cmdType(const Line& l) {
     tk::Control& c = child(l, 1);
-    const std::string text = word(l, 3);
-    if (auto* e = dynamic_cast<tk::EditControl*>(&c)) e->typeText(text);
-    else if (auto* g = dynamic_cast<grid::FlexGrid*>(&c)) g->typeText(text);
-    else throw ScriptError("cannot type into a " + c.kind());
+    if (!dynamic_cast<tk::EditControl*>(&c) && !dynamic_cast<grid::FlexGrid*>(&c))
+        throw ScriptError("cannot type into a " + c.kind());
+    send(l, 1, tk::Input::type(c, word(l, 3)));
 }
 
 void Runner::cmdPick(const Line& l) {
     auto* combo = dynamic_cast<tk::ComboBox*>(&child(l, 1));
     if (!combo) throw ScriptError("pick needs a combo box");
-    combo->chooseItem(number(l, 3));
+    send(l, 1, tk::Input::of(tk::InputKind::Choose, combo, number(l, 3)));
 }
 
 void Runner::cmdFocus(const Line& l) {
     const std::string cmd = word(l, 0);
     if (cmd == "focus") {
-        child(l, 1).setFocus();
+        tk::Control& c = child(l, 1);
+        // A click into a control that cannot take the focus does nothing.
+        if (control(word(l, 1)).input(tk::Input::of(tk::InputKind::Focus, &c)) == hosting::InputResult::Ignored)
+            out_ << c.name() << " takes no focus\n";
         return;
     }
-    tk::UserControl* uc = control(word(l, 1)).userControl();
-    if (!uc) throw ScriptError("the control has no surface");
-    if (cmd == "leave") uc->focus().leave();
-    else uc->focus().tab(!(l.tokens.size() > 2 && word(l, 2) == "back"));
+    if (!control(word(l, 1)).userControl()) throw ScriptError("the control has no surface");
+    if (cmd == "leave") {
+        send(l, 1, tk::Input::of(tk::InputKind::Leave));
+    } else {
+        tk::Input in = tk::Input::of(tk::InputKind::Tab);
+        if (l.tokens.size() > 2 && word(l, 2) == "back") in.shift = tk::shift::Shift;
+        send(l, 1, in);
+    }
+}
+
+void Runner::cmdSettingsFolder(const Line& l) {
+    // settings-folder PATH: the settings store of the controls created from
+    // now on (and of setting / show settings); controls made before keep theirs.
+    if (store_) retiredStores_.push_back(std::move(store_));
+    store_ = std::make_unique<settings::Store>(path(word(l, 1)));
 }
 
 void Runner::cmdAnswer(const Line& l) {

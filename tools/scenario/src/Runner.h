@@ -19,6 +19,7 @@
 #include "hosting/PropertyBag.h"
 #include "runtime/Error.h"
 #include "toolkit/HeadlessUi.h"
+#include "toolkit/Input.h"
 
 namespace engine { class Engine; }
 namespace settings { class Store; }
@@ -51,6 +52,7 @@ private:
     class Ui;
     class Sink;
     class Trace;
+    class Redraw;
     struct Reply { std::string event, param; rt::Variant value; };
 
     void execute(const Line& line);
@@ -70,6 +72,7 @@ private:
     void cmdType(const Line& l);
     void cmdPick(const Line& l);
     void cmdFocus(const Line& l);
+    void cmdSettingsFolder(const Line& l);
     void cmdAnswer(const Line& l);
     void cmdDatabase(const Line& l, bool create);
     void cmdSql(const Line& l);
@@ -84,6 +87,10 @@ private:
     void showMembers(const Line& l);
 
     // Helpers
+    // Feeds user input into the control named by the line's word `at`
+    // through its guarded entry; errors arrive at the sink. Returns false
+    // when the input failed.
+    bool send(const Line& l, std::size_t at, const tk::Input& in);
     hosting::IControl& control(const std::string& name) const;
     tk::Control& child(const Line& l, std::size_t at) const;
     const Token& token(const Line& l, std::size_t i) const;
@@ -101,12 +108,14 @@ private:
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<settings::Store> store_;
+    std::vector<std::unique_ptr<settings::Store>> retiredStores_;   // still used by older controls
     rt::Regional regional_ = rt::Regional::english();
     std::vector<std::shared_ptr<hosting::Library>> libraries_;
     std::vector<std::pair<std::string, hosting::ControlPtr>> controls_;
     std::map<std::string, hosting::PropertyBag> bags_;
     std::map<std::string, rt::Variant> objects_;
     std::vector<Reply> replies_;
+    std::vector<std::unique_ptr<Redraw>> listeners_;
     bool notices_ = true;
 };
 

@@ -270,6 +270,10 @@ public:
     // Mouse wheel, kWheelNotch per notch, positive away from the user
     // (scrolls up by kWheelRows rows per notch).
     bool wheel(int delta);
+    // Input routed by the user control (toolkit/Input.h): Click, DblClick
+    // (the second press; a MouseUp follows), MouseDown/Move/Up, Wheel, Key,
+    // Type, Focus.
+    bool input(const tk::Input& in) override;
 
     // ---- events --------------------------------------------------------------
     std::function<void(int& button, int& shift, int& x, int& y)> onMouseDown;

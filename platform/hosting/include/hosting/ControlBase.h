@@ -31,6 +31,7 @@ public:
     void paint() final;
     void terminate() final;
     tk::UserControl* userControl() override { return nullptr; }
+    InputResult input(const tk::Input& in) noexcept final;
 
     // Run by the library right after construction.
     void initialize();
@@ -65,6 +66,8 @@ protected:
     void raiseEvent(std::string_view name, std::vector<rt::Variant>& args);
 
 private:
+    void reportInputError(std::string_view child, const rt::Error& e) noexcept;
+
     const ControlClass& cls_;
     LibraryDescriptor& library_;
     HostSite site_;

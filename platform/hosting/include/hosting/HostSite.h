@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Error.h"
 #include "runtime/Regional.h"
 #include "runtime/Variant.h"
 
@@ -34,6 +35,19 @@ public:
     virtual void propertyChanged(std::string_view control, std::string_view property) = 0;
 };
 
+// Receives the errors of user input fed in through IControl::input: an
+// event handler of the control failed while it handled a click, a key, a
+// focus change. The error comes as invoke's errors do (number and
+// description, other exceptions converted at the boundary); child is the
+// name of the child control the input was meant for ("" for the user
+// control itself). The sink handles its own errors: anything it throws is
+// dropped.
+class IInputErrorSink {
+public:
+    virtual ~IInputErrorSink() = default;
+    virtual void inputError(std::string_view control, std::string_view child, const rt::Error& error) = 0;
+};
+
 // Ambient values of the host's container.
 struct Ambient {
     bool userMode = true;                // run time (true) or design time
@@ -42,12 +56,14 @@ struct Ambient {
     std::uint32_t backColor = 0x8000000Fu;   // the container's background (button face)
 };
 
-// Every pointer may be null: a null sink drops events and notices; a null
-// ui or settings makes the control's first use of it fail with error 91
+// Every pointer may be null: a null sink drops events, notices and input
+// errors (IControl::input still returns InputResult::Failed); a null ui or
+// settings makes the control's first use of it fail with error 91
 // ("Object variable not set").
 struct HostSite {
     IEventSink* events = nullptr;
     IPropertyNotify* notify = nullptr;
+    IInputErrorSink* inputErrors = nullptr;
     tk::UiServices* ui = nullptr;
     settings::Store* settings = nullptr;
     Ambient ambient;

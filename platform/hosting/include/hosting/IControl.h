@@ -16,10 +16,19 @@
 
 #include "hosting/Types.h"
 #include "runtime/Variant.h"
+#include "toolkit/Input.h"
 
 namespace tk { class UserControl; }
 
 namespace hosting {
+
+// What became of one piece of user input.
+enum class InputResult {
+    Taken,     // the control acted on it
+    Ignored,   // nothing happened: a disabled or hidden target, a kind the
+               // target does not take, Leave without the focus, ...
+    Failed,    // an error; it went to the site's IInputErrorSink
+};
 
 class ControlClass;
 class PropertyBag;
@@ -50,8 +59,19 @@ public:
     virtual void terminate() = 0;
 
     // The control's surface with its child controls, for front-ends and
-    // scripts to render it and feed input; null for a control without one.
+    // scripts to render it (and to find the targets of input); null for a
+    // control without one.
     virtual tk::UserControl* userControl() = 0;
+
+    // The one way user input enters a control: a click, a key, typed text,
+    // a focus change (tk::Input), routed by its user control. It runs
+    // inside the library's boundary and never throws: an error of an event
+    // handler (or a target that is not one of its children: 730) goes to
+    // the site's IInputErrorSink with its number and description, and the
+    // result is Failed. What the handler changed before the error stays
+    // changed, and the control takes further input and calls as before.
+    // A control without a user control fails every input with 438.
+    virtual InputResult input(const tk::Input& in) noexcept = 0;
 };
 
 // Shorthands for hosts.

@@ -5,21 +5,24 @@
 // library derives its own descriptor, adds its classes in the constructor
 // and keeps its library-wide state as members (PerThreadState<T>).
 //
-// Entry point. A control library (shared object) exports exactly one C
-// function, named by kEntryPoint:
+// Entry point. A control library (shared object) exports two C functions:
 //
+//   extern "C" const char* pg_control_library_build_id(void);
 //   extern "C" hosting::LibraryDescriptor* pg_control_library(void);
 //
-// which returns the library's descriptor, created on the first call and
-// alive until the library is unloaded. PG_CONTROL_LIBRARY_ENTRY(Type)
-// defines it for a descriptor class Type; it belongs in a source file of
-// the shared library alone (not of the static core that tests link), so
-// that several libraries can be linked into one test program.
+// The first returns the library's build identifier (BuildId.h), which the
+// host compares with its own before it calls anything else; the second
+// returns the library's descriptor, created on the first call and alive
+// until the library is unloaded. PG_CONTROL_LIBRARY_ENTRY(Type) defines
+// both for a descriptor class Type; it belongs in a source file of the
+// shared library alone (not of the static core that tests link), so that
+// several libraries can be linked into one test program.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosting/BuildId.h"
 #include "hosting/ControlClass.h"
 #include "hosting/HostSite.h"
 #include "hosting/IControl.h"
@@ -27,9 +30,6 @@
 
 namespace hosting {
 
-// Raised when the layout of the types shared between host and library
-// changes; a host refuses a library built against another version.
-inline constexpr int kAbiVersion = 1;
 inline constexpr const char* kEntryPoint = "pg_control_library";
 
 class LibraryDescriptor {
@@ -38,9 +38,6 @@ public:
     virtual ~LibraryDescriptor();
     LibraryDescriptor(const LibraryDescriptor&) = delete;
     LibraryDescriptor& operator=(const LibraryDescriptor&) = delete;
-
-    // The version the library was built against (compiled into the library).
-    virtual int abiVersion() const { return kAbiVersion; }
 
     const InterfaceInfo& typeLibrary() const { return typeLibrary_; }
     const std::vector<std::unique_ptr<ControlClass>>& classes() const { return classes_; }
@@ -64,6 +61,10 @@ private:
 } // namespace hosting
 
 #define PG_CONTROL_LIBRARY_ENTRY(DescriptorType)                                   \
+    extern "C" __attribute__((visibility("default"))) const char*                  \
+    pg_control_library_build_id(void) {                                            \
+        return PG_BUILD_ID;                                                        \
+    }                                                                              \
     extern "C" __attribute__((visibility("default"))) ::hosting::LibraryDescriptor* \
     pg_control_library(void) {                                                     \
         static DescriptorType descriptor;                                          \

@@ -1,13 +1,16 @@
 #pragma once
 // LibraryLoader: a host's side of control libraries. load() opens a shared
-// object with dlopen (RTLD_NOW | RTLD_LOCAL), finds its entry point and
-// checks the version it was built against. The Library keeps the shared
-// object loaded while the Library or any control created from it is alive.
+// object with dlopen (RTLD_NOW | RTLD_LOCAL), compares the library's build
+// identifier with the host's (BuildId.h) and only then calls its entry
+// point. The Library keeps the shared object loaded while the Library or
+// any control created from it is alive.
 //
 // Errors of load():
 //   53  "File not found: <path>"                   no such file
-//   48  "Error in loading DLL: <reason>"           dlopen failed, or the
-//                                                  library's version differs
+//   48  "Error in loading DLL: <reason>"           dlopen failed
+//   48  "Error in loading DLL: <path> was built by <id>, this host by <id>"
+//                                                  another build identifier
+//   48  "Error in loading DLL: <path> has no build identifier ..."
 //   453 "Can't find DLL entry point pg_control_library in <path>"
 // Errors of create(): 429 "Can't create object: class '<name>' is not in
 // control library <library>"; otherwise the control's Initialize error.

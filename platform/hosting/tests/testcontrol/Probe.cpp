@@ -49,6 +49,9 @@ ProbeLibrary::ProbeLibrary() : LibraryDescriptor("pgtestcontrol", "5B7A61C0-2E44
     });
     b.method("Mark", {param("Row", ParamType::Long), param("Col", ParamType::Long)}, ParamType::Void, &Probe::mark);
     b.method("Popup", {}, ParamType::String, &Probe::popup);
+    b.get("ClickError", ParamType::Long, [](Probe& p) { return p.clickError_; });
+    b.let("ClickError", {param("New_ClickError", ParamType::Long)},
+          [](Probe& p, const rt::Variant& v) { p.clickError_ = v.longValue(); });
     b.event("Changing", {byRef("Text", ParamType::String), byRef("Cancel", ParamType::Boolean)});
     b.event("Clicked", {});
     addClass(b.build());
@@ -79,6 +82,8 @@ Probe::Probe(const hosting::CreateContext& ctx)
     surface_.addMenu("mnuTrenn", "-", &menu_);
     surface_.addMenu("mnuZwei", "&Zwei", &menu_).setEnabled(false);
     button_.onClick = [this] {
+        if (clickError_ == -1) throw std::logic_error("click handler crashed");
+        if (clickError_ != 0) throw rt::Error(clickError_, "Click failed", "pgtestcontrol");
         std::vector<rt::Variant> none;
         raiseEvent("Clicked", none);
     };

@@ -25,6 +25,10 @@
 //   Mark(Row As Long, Col As Long)       marks a cell of fgData bold and red
 //   Popup() As String                    shows the menu mnuProbe, returns the
 //                                        name of the item chosen ("" for none)
+//   ClickError   get/let Long     0: a click on cmdGo raises Clicked; -1:
+//                                 its handler throws a logic_error; other
+//                                 numbers: it raises that error ("Click
+//                                 failed") before Clicked
 // Children: lblCaption, cmdGo, txtInput, the grid fgData (4 x 3, one fixed
 // row and column, headings "A", "B" and "1" to "3", row data 1043 in row 2) and the menu mnuProbe
 // with mnuEins, a separator and mnuZwei (disabled).
@@ -96,6 +100,7 @@ private:
     bool active_ = true;
     rt::Variant source_ = rt::Variant(std::shared_ptr<rt::Object>());
     std::array<std::string, 4> items_;
+    std::int32_t clickError_ = 0;
 
     friend class ProbeLibrary;
 };

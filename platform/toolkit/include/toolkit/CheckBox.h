@@ -18,6 +18,7 @@ public:
     int value() const { return value_; }
     void setValue(int v);
     bool click();
+    bool input(const Input& in) override;
 
     std::function<void()> onClick;
 

@@ -40,7 +40,10 @@ public:
     // closes it without choosing.
     bool dropDown();
     bool chooseItem(long index);
-    void closeUp() { droppedDown_ = false; }
+    void closeUp();
+    // DropDown, CloseUp, Choose (value: the entry); Key, Type, Focus as
+    // every edit control.
+    bool input(const Input& in) override;
 
     std::function<void()> onClick;
     std::function<void()> onDropDown;
@@ -51,6 +54,7 @@ protected:
 
 private:
     void selectEntry(long index);
+    void setDroppedDown(bool d);
 
     std::vector<std::string> items_;
     long listIndex_ = -1;

@@ -16,6 +16,7 @@ public:
 
     bool click();
     void raiseClick();
+    bool input(const Input& in) override;
 
     std::function<void()> onClick;
 };

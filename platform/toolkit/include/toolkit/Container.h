@@ -53,6 +53,11 @@ public:
     FocusManager& focus() { return focus_; }
     const FocusManager& focus() const { return focus_; }
 
+    // The listener told about changes to draw (ControlListener.h); at most
+    // one, null for none. It must outlive its registration.
+    void setListener(ControlListener* l) { listener_ = l; }
+    ControlListener* listener() const { return listener_; }
+
     // Applies to the controls present and to those added later.
     void setTrace(EventTrace* t);
     EventTrace* trace() const { return trace_; }
@@ -69,6 +74,7 @@ private:
 
     std::string name_;
     EventTrace* trace_ = nullptr;
+    ControlListener* listener_ = nullptr;
     FocusManager focus_;
     std::vector<std::unique_ptr<Control>> owned_;
     std::vector<Control*> order_;

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/ControlListener.h"
+#include "toolkit/Input.h"
+
 namespace tk {
 
 class Container;
@@ -43,30 +46,30 @@ public:
     const std::string& kind() const { return kind_; }   // "Label", "CommandButton", "FlexGrid", ...
 
     const std::string& caption() const { return caption_; }
-    virtual void setCaption(std::string c) { caption_ = std::move(c); }
+    virtual void setCaption(std::string c);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e);
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
 
     int left() const { return left_; }
     int top() const { return top_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    void setLeft(int v) { left_ = v; }
-    void setTop(int v) { top_ = v; }
+    void setLeft(int v);
+    void setTop(int v);
     // Negative sizes raise rt::Error 380 (invalid property value).
     void setWidth(int v);
     void setHeight(int v);
     void move(int left, int top, int width, int height);
 
     Color backColor() const { return backColor_; }
-    void setBackColor(Color c) { backColor_ = c; }
+    void setBackColor(Color c);
     Color foreColor() const { return foreColor_; }
-    void setForeColor(Color c) { foreColor_ = c; }
+    void setForeColor(Color c);
     int tabIndex() const { return tabIndex_; }
     void setTabIndex(int i) { tabIndex_ = i; }
     bool tabStop() const { return tabStop_; }
@@ -85,6 +88,15 @@ public:
 
     void setTrace(EventTrace* t) { trace_ = t; }
     EventTrace* trace() const { return trace_; }
+
+    // User input meant for this control (see Input.h). Returns false when
+    // the control ignores it: a kind it does not take, or while it is
+    // disabled or hidden. Front-ends go through UserControl::input.
+    virtual bool input(const Input& in);
+
+    // Tells the user control's listener (if any) that something to draw
+    // changed.
+    void notify(Change what);
 
     std::function<void()> onGotFocus;
     std::function<void()> onLostFocus;

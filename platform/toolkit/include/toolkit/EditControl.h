@@ -37,15 +37,15 @@ public:
     void setText(std::string_view t);
     long selStart() const { return buffer_.selStart(); }
     long selLength() const { return buffer_.selLength(); }
-    void setSelStart(long s) { buffer_.setSelStart(s); }
-    void setSelLength(long l) { buffer_.setSelLength(l); }
+    void setSelStart(long s);
+    void setSelLength(long l);
     std::string selText() const { return buffer_.selText(); }
     // Replaces the selection; raises Change when the text changed.
     void setSelText(std::string_view t);
     std::size_t textLength() const { return buffer_.length(); }
 
     bool locked() const { return locked_; }
-    void setLocked(bool l) { locked_ = l; }
+    void setLocked(bool l);
     long maxLength() const { return maxLength_; }
     // Negative raises rt::Error 380.
     void setMaxLength(long n);
@@ -55,6 +55,8 @@ public:
     // Backspace; Tab is the focus manager's business, not the field's).
     bool typeText(std::string_view utf8);
     bool pressKey(int keyCode, int shift = 0);
+    // Key, Type; Focus as every control.
+    bool input(const Input& in) override;
 
     std::function<void()> onChange;
     std::function<void(int& keyCode, int& shift)> onKeyDown;
@@ -67,8 +69,11 @@ protected:
     bool acceptsInput() const { return enabled() && visible(); }
     // Acts on a key that KeyDown left non-zero; returns whether the text changed.
     virtual bool handleKey(int keyCode, int shift);
-    // Called after the text changed by user input or code.
+    // Called after the text changed by user input or code, before the
+    // listener hears of it.
     virtual void textChanged() {}
+    // Tells the listener the text changed (with whatever the caret did).
+    void notifyText();
     EditBuffer& buffer() { return buffer_; }
     const EditBuffer& buffer() const { return buffer_; }
 
@@ -76,6 +81,7 @@ private:
     void keyStroke(int keyCode, int shift, int keyAscii);
 
     EditBuffer buffer_;
+    unsigned textNotices_ = 0;   // lets a keystroke see that the text was reported
     bool locked_ = false;
     long maxLength_ = 0;
 };

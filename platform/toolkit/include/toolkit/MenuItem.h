@@ -25,12 +25,12 @@ public:
     bool canFocus() const override { return false; }
 
     bool checked() const { return checked_; }
-    void setChecked(bool c) { checked_ = c; }
+    void setChecked(bool c);
     bool isSeparator() const { return caption() == "-"; }
     // Key code (tk::key) and shift mask of the shortcut; 0 = none.
     int shortcutKey() const { return shortcutKey_; }
     int shortcutShift() const { return shortcutShift_; }
-    void setShortcut(int keyCode, int shift = 0) { shortcutKey_ = keyCode; shortcutShift_ = shift; }
+    void setShortcut(int keyCode, int shift = 0);
 
     MenuItem* parentMenu() const { return parentMenu_; }
     const std::vector<MenuItem*>& items() const { return items_; }
@@ -41,6 +41,8 @@ public:
 
     bool canChoose() const;
     void raiseClick();
+    // Click: the item's Click when it can be chosen.
+    bool input(const Input& in) override;
 
     std::function<void()> onClick;
 

@@ -16,6 +16,7 @@ public:
     // Ignored (false) while disabled or hidden.
     bool mouseDown(int button, int shift, int x, int y);
     bool mouseUp(int button, int shift, int x, int y);
+    bool input(const Input& in) override;
 
     std::function<void(int button, int shift, int x, int y)> onMouseDown;
     std::function<void(int button, int shift, int x, int y)> onMouseUp;

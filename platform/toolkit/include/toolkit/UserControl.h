@@ -33,6 +33,14 @@ public:
     void paint();
     void terminate();
 
+    // Routes user input (Input.h): Tab and Leave (and a Tab key on any
+    // child) to the focus manager, everything else to its target, which
+    // must be a child of this user control (else rt::Error 730). Returns
+    // whether the input was taken. Errors of event handlers come through
+    // unchanged; hosts call this through hosting::IControl::input, which
+    // catches them.
+    bool input(const Input& in);
+
     // A menu item named `name`; below `parent` when given, else a top menu.
     MenuItem& addMenu(std::string name, std::string caption, MenuItem* parent = nullptr);
     // A menu item by name (ignoring case); 730 when there is none.
