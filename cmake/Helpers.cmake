@@ -24,15 +24,18 @@ function(pg_check_listed)
   endforeach()
 endfunction()
 
-# pg_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
+# pg_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2]
+#             [SLOW Suite.Test ...])
 # A GoogleTest executable registered with CTest. Tests run from the build
 # folder of their component; PG_TEST_TMP points them at a scratch folder.
 # Each test is named "<name>.<Suite>.<Test>", so `ctest -R <name>` picks a
 # component's tests. Labels: "unit", the layer (the name up to its first
-# "_": engine_sql_tests -> engine) and LABELS. Every .cpp file in the folders
+# "_": engine_sql_tests -> engine) and LABELS, given to every test of the
+# folder (so a folder holds only tests of one layer and kind). The tests
+# named in SLOW get the label "slow" too (ctest -LE slow leaves them out). Every .cpp file in the folders
 # of SOURCES must be listed.
 function(pg_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
   if(NOT PG_TESTS)
     return()
   endif()
@@ -55,6 +58,22 @@ function(pg_add_test)
     TEST_PREFIX "${T_NAME}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "PG_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
-               LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
+  # Discovered tests take their labels from their folder (the test property
+  # cannot carry a list through the discovery).
+  get_property(dir_labels DIRECTORY PROPERTY LABELS)
+  list(APPEND dir_labels ${labels})
+  list(REMOVE_DUPLICATES dir_labels)
+  set_property(DIRECTORY PROPERTY LABELS ${dir_labels})
+  if(T_SLOW)
+    # Runs after the discovered tests are added; a name that is no test
+    # makes ctest report an error.
+    set(slow_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_slow.cmake)
+    set(content "")
+    foreach(t IN LISTS T_SLOW)
+      string(APPEND content "set_tests_properties([=[${T_NAME}.${t}]=] PROPERTIES LABELS slow)\n")
+    endforeach()
+    file(WRITE ${slow_file} "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${slow_file})
+  endif()
 endfunction()
