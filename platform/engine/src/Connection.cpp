@@ -1,12 +1,15 @@
 #include "Connection.h"
 
+#include <crypt.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <cstdlib>
 #include <map>
@@ -15,7 +18,6 @@
 #include "FileLock.h"
 #include "FilePath.h"
 #include "RecordsetData.h"
-#include "Sha256.h"
 #include "engine/Errors.h"
 #include "runtime/Text.h"
 #include "sql/Translator.h"
@@ -256,19 +258,52 @@ void Connection::attachLinks() {
 
 namespace detail {
 
-std::string passwordHash(const std::string& password, const std::string& saltHex) {
-    std::string salt = saltHex;
-    if (salt.empty()) {
-        std::uint8_t bytes[16];
-        std::size_t got = 0;
-        while (got < sizeof bytes) {
-            ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-            if (n <= 0) break;
-            got += std::size_t(n);
-        }
-        salt = toHex(bytes, sizeof bytes);
+namespace {
+
+// Fills `out` from the kernel's random source; a source that fails is an
+// error, never a salt made of whatever the buffer held.
+void randomBytes(unsigned char* out, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::getrandom(out + got, size - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            throw err::make(3035, std::string("System resource exceeded. (no random bytes for the password salt: ") +
+                                      std::strerror(n < 0 ? errno : EIO) + ")");
+        got += std::size_t(n);
     }
-    return "sha256$" + salt + "$" + sha256Hex(salt + password);
+}
+
+// Equal texts, compared without stopping at the first difference.
+bool sameText(std::string_view a, std::string_view b) {
+    unsigned diff = a.size() == b.size() ? 0u : 1u;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) diff |= unsigned(static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i]));
+    return diff == 0;
+}
+
+} // namespace
+
+std::string passwordHash(const std::string& password) {
+    unsigned char bytes[16];
+    randomBytes(bytes, sizeof bytes);
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (!crypt_gensalt_rn(kPasswordMethod, 0, reinterpret_cast<const char*>(bytes), int(sizeof bytes), setting,
+                          int(sizeof setting)))
+        throw err::make(3000, std::string("Cannot make a password salt: ") + std::strerror(errno));
+    auto data = std::make_unique<crypt_data>();   // zeroed, as crypt_r wants it on first use
+    const char* hash = crypt_r(password.c_str(), setting, data.get());
+    if (!hash || hash[0] == '*') throw err::make(3000, "Cannot hash the password.");
+    return hash;
+}
+
+bool passwordMatchesHash(const std::string& password, const std::string& stored) {
+    // crypt_r reads the method, its cost and the salt from the stored hash.
+    if (stored.empty() || stored[0] != '$') return false;
+    auto data = std::make_unique<crypt_data>();
+    const char* hash = crypt_r(password.c_str(), stored.c_str(), data.get());
+    if (!hash || hash[0] == '*') return false;
+    return sameText(hash, stored);
 }
 
 } // namespace detail
@@ -285,19 +320,15 @@ bool Connection::passwordMatches(const std::string& schema, const std::string& p
     if (!st.step() || st.isNull(0)) return true;
     stored = st.text(0);
     if (stored.empty()) return true;
-    // "sha256$<salt>$<hash>"
-    auto a = stored.find('$');
-    auto b = stored.find('$', a == std::string::npos ? 0 : a + 1);
-    if (a == std::string::npos || b == std::string::npos) return false;
-    std::string salt = stored.substr(a + 1, b - a - 1);
-    return detail::passwordHash(password, salt) == stored;
+    return detail::passwordMatchesHash(password, stored);
 }
 
 void Connection::storePassword(const std::string& password) {
+    std::string h;
+    if (!password.empty()) h = detail::passwordHash(password);   // before anything is deleted
     exec(db, "DELETE FROM MSysInfo WHERE Property='Password'");
     if (password.empty()) return;
     Stmt st(db, "INSERT INTO MSysInfo (Property, Value) VALUES ('Password', ?)");
-    std::string h = detail::passwordHash(password);
     st.bind(1, std::string_view(h));
     st.step();
 }

@@ -166,8 +166,14 @@ std::shared_ptr<Connection> openConnection(const std::string& path, const OpenOp
 // Creates a new database file with the catalog tables.
 std::shared_ptr<Connection> createConnection(const std::string& path, const std::string& password,
                                              const rt::Regional& regional);
-// Salted hash as MSysInfo keeps it: "sha256$<salt>$<hash>".
-std::string passwordHash(const std::string& password, const std::string& saltHex = {});
+// Passwords are kept in MSysInfo as crypt(3) hashes with a fresh salt from
+// getrandom: SHA-512 crypt ("$6$<salt>$<hash>", 5000 rounds), cheap enough to
+// check on every open and every link to the file. passwordMatchesHash takes
+// the method and salt from the stored text, so yescrypt ("$y$...") and the
+// other methods of libcrypt check as well.
+inline constexpr const char* kPasswordMethod = "$6$";
+std::string passwordHash(const std::string& password);
+bool passwordMatchesHash(const std::string& password, const std::string& stored);
 } // namespace detail
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/Recordset.h"
 #include "grid/FlexGrid.h"
 #include "hosting/ControlClass.h"
+#include "hosting/LibraryPath.h"
 #include "hosting/VariantLiteral.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -408,7 +409,7 @@ void Runner::cmdLoad(const Line& l) {
     const std::string name = word(l, 1);
     std::filesystem::path file;
     if (name.find('/') == std::string::npos && name.find(".so") == std::string::npos)
-        file = options_.runnerDir / ("lib" + name + ".so");
+        file = hosting::findControlLibrary(name, options_.runnerDir);
     else
         file = path(name);
     auto lib = hosting::LibraryLoader::load(file.string());

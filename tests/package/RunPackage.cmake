@@ -1,0 +1,60 @@
+# Builds the Debian package, checks what it holds and needs, unpacks it
+# with dpkg -x and runs the main job from the unpacked tree.
+#   -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DWORK=dir -DLIBDIR=lib/<multiarch>
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " cmd "${ARGN}")
+    message(FATAL_ERROR "${cmd} ended with ${status}\n${err}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CPACK} --config ${CONFIG} -B ${WORK}/cpack)
+file(GLOB debs ${WORK}/cpack/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one .deb in ${WORK}/cpack, found: ${debs}")
+endif()
+
+# What it holds: the main job's programs, the control library in the
+# product's folder under the multiarch library folder, the data; nothing of
+# the tests.
+run(dpkg-deb --contents ${debs})
+set(contents "${out}")
+foreach(file
+    ./usr/bin/pgsample ./usr/bin/pgsql ./usr/bin/pgscenario ./usr/bin/pruefgrid-demo
+    ./usr/${LIBDIR}/pruefgrid/libmeasgrid.so
+    ./usr/share/pruefgrid/demo/messungen.scn)
+  string(FIND "${contents}" " ${file}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
+  endif()
+endforeach()
+if(contents MATCHES "pgtestcontrol|_tests|bench_")
+  message(FATAL_ERROR "the package holds test or benchmark files:\n${contents}")
+endif()
+
+# What it needs: the shared libraries the programs link, found by
+# dpkg-shlibdeps.
+run(dpkg-deb --field ${debs} Depends)
+foreach(dep libc6 libstdc\\+\\+6 libsqlite3-0 libcrypt1)
+  if(NOT out MATCHES "(^|, )${dep}( |,|$)")
+    message(FATAL_ERROR "Depends lacks ${dep}: ${out}")
+  endif()
+endforeach()
+
+# The main job from the unpacked tree.
+run(dpkg -x ${debs} ${WORK}/root)
+run(${WORK}/root/usr/bin/pruefgrid-demo ${WORK}/demo)
+file(WRITE ${WORK}/demo.out "${out}")
+foreach(expected "library trelvan13" "7=\"3,10\"{b,fc=&H000000FF&}")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the main job's output lacks '${expected}':\n${out}")
+  endif()
+endforeach()
+message(STATUS "package ${debs}: main job ran from ${WORK}/root")
