@@ -70,6 +70,10 @@ void Sprachen::DatenbankZuweisen() {
         // The previous database's cursors go with it.
         last_.reset();
         db_ = std::move(db);
+        if (path != cachePath_) {
+            cache_.clear();
+            cachePath_ = path;
+        }
         suchen_ = db_->queryDef("Suchen");
     } catch (const rt::Error& e) {
         box(e.description(), tk::mb::OKOnly);
@@ -107,6 +111,15 @@ void Sprachen::setSprache(std::string vData) {
 std::string Sprachen::lookup(const std::string& term, const std::string& sprache) {
     if (!db_) throw rt::Error(91, "Object variable or With block variable not set", "services");
     if (!istSpaltenname(sprache)) throw rt::Error(3075, "Ungültiger Sprachname: " + sprache, "services");
+    const std::uint64_t stamp = db_->changeStamp();
+    if (stamp != cacheStamp_) {
+        cache_.clear();
+        cacheStamp_ = stamp;
+    }
+    std::string key = sprache;
+    key += '\x1F';
+    key += term;
+    if (auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
     if (!lookupQuery_ || lookupDb_ != db_.get() || lookupSprache_ != sprache) {
         // The term is the parameter's value; only the checked name is part
         // of the statement.
@@ -119,8 +132,10 @@ std::string Sprachen::lookup(const std::string& term, const std::string& sprache
     }
     lookupQuery_->setParameter("paraDeutsch", rt::Variant(term));
     last_.reset();   // the previous cursor is released before the next opens
-    last_ = lookupQuery_->openRecordset(engine::RecordsetType::Dynaset);
-    return text(last_->value(0));   // 3021 when the term is not in the table
+    last_ = lookupQuery_->openRecordset(engine::RecordsetType::Snapshot);
+    std::string found = text(last_->value(0));   // 3021 when the term is not in the table
+    cache_.emplace(std::move(key), found);
+    return found;
 }
 
 std::string Sprachen::addTerm(const std::string& term) {

@@ -110,6 +110,24 @@ TEST_F(Bound, EmptyLanguageVariableReceivesTheLanguageUsed) {
     EXPECT_NE(s.letzterCursor(), nullptr);
 }
 
+TEST_F(Bound, ChangesByAnotherConnectionAreSeenByTheNextLookup) {
+    EXPECT_EQ(s.xText("Platz"), "Place");
+    EXPECT_EQ(s.xText("Platz"), "Place");
+    engine::Engine other;   // another program working on the file
+    engine::OpenOptions o;
+    o.connect = "MS Access;pwd=pw";
+    auto db = other.defaultWorkspace().openDatabase(path, o);
+    db->execute("UPDATE Sprache SET English = 'Spot' WHERE TextID = 'Platz'");
+    EXPECT_EQ(s.xText("Platz"), "Spot");
+    db->execute("DELETE FROM Sprache WHERE TextID = 'Platz'");
+    ui.queueAnswer(tk::mb::No);
+    EXPECT_EQ(s.xText("Platz"), "Platz");
+    EXPECT_EQ(ui.boxes().size(), 1u);   // asked: the term is gone
+    s.DatenbankZuweisen();              // the same file again
+    db->execute("INSERT INTO Sprache (TextID, English) VALUES ('Platz', 'Seat')");
+    EXPECT_EQ(s.xText("Platz"), "Seat");
+}
+
 TEST_F(Bound, MissingTermAnsweredNoComesBackUnchanged) {
     ui.queueAnswer(tk::mb::No);
     EXPECT_EQ(s.xText("Neuer Begriff..."), "Neuer Begriff...");

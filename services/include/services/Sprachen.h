@@ -27,6 +27,12 @@
 // must outlive the lookups made until the next setUi). Without UI services
 // no box is shown and the question of xText counts as answered No.
 //
+// Repeated lookups: xText keeps the texts it found while the language
+// database is unchanged (checked on every lookup through the file's change
+// counter, without a lock), so switching a control's language again does
+// not query every term anew; a term found in the cache does not replace the
+// last cursor. Terms that are not found are never kept.
+//
 // Failures: DatenbankZuweisen and the Sprache setter report their own
 // failures in message boxes (texts below); lookups end silently with a
 // documented result, except that a failure while adding a term reaches the
@@ -38,8 +44,10 @@
 // statement only as a bracketed name; a name holding "[", "]", "`", "!",
 // "." or a control character is no language name (the lookup ends silently
 // with the term, as for any name that is not a column).
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "runtime/Variant.h"
 
@@ -149,6 +157,14 @@ private:
     std::shared_ptr<engine::QueryDef> lookupQuery_;
     std::string lookupSprache_;
     engine::Database* lookupDb_ = nullptr;
+
+    // Texts found by xText, by language and term, for the file at
+    // cachePath_ as it was at cacheStamp_ (Database::changeStamp): kept
+    // across DatenbankZuweisen of the same path, dropped as soon as the file
+    // may have changed (a commit by anyone, a term added here).
+    std::unordered_map<std::string, std::string> cache_;
+    std::string cachePath_;
+    std::uint64_t cacheStamp_ = 0;
 };
 
 // Whether `name` can stand in a statement as a bracketed column name.
