@@ -2,7 +2,8 @@
 # Installs what is missing, builds what the main job needs (no tests, no
 # benchmarks) and runs it: builds the sample host databases with the engine
 # layer, prints what they hold, and shows two circuits through the
-# measurement control (headless), limit marks included.
+# measurement control (headless), limit marks included, the second also in
+# English (from the language database the build makes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

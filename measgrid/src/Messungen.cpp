@@ -11,6 +11,8 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
+#include "services/Sprachbindung.h"
+#include "services/Sprachen.h"
 #include "settings/Store.h"
 #include "toolkit/Keys.h"
 
@@ -114,6 +116,7 @@ ModuleContext Messungen::moduleContext() const { return {state(), ui(), settings
 
 void Messungen::onInitialize() {
     surface_.initialize();
+    bindTranslation();
     SpaltenAufbauen(fg2_, state().objSpra());
     allowEdits_ = allowAdditions_ = allowDeletions_ = -1;
     state().limitSupport = -1;
@@ -201,6 +204,7 @@ void Messungen::setAppPath(const rt::Variant& v) {
 // ---- circuit -------------------------------------------------------------------
 
 void Messungen::loadCircuit() {
+    bindTranslation();   // the rotation check looks up "Rechts" and "Links"
     MessungenLaden(cheSpalten_.value(), "", fg2_, stromkreisID_, moduleContext());
 }
 
@@ -221,9 +225,19 @@ void Messungen::CheSpalten_Click() {
 
 // ---- language ------------------------------------------------------------------
 
+// objSpra is shared by the controls of the thread; its questions and
+// messages go to the UI services of the control that is using it.
+void Messungen::bindTranslation() {
+    if (site().ui) state().objSpra().setUi(site().ui);
+}
+
 void Messungen::setSprache(const rt::Variant& v) {
     sprache_ = v.stringValue();
-    SpaltenAufbauen(fg2_, state().objSpra());
+    MeasState& s = state();
+    bindTranslation();
+    services::SpracheEinstellen(sprache_, s, ui(), regional());
+    SpaltenAufbauen(fg2_, s.objSpra());
+    services::BeschriftungenUebersetzen(surface_.controls(), s.objSpra());
     if (!rt::textOf(stromkreisID_, regional()).empty()) setStromkreisID(stromkreisID_);
     propertyChanged("Sprache");
 }

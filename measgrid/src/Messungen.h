@@ -90,6 +90,7 @@ private:
     void UserControl_ExitFocus();
     void layout();
     void loadCircuit();
+    void bindTranslation();
     void enable(const char* name, bool on);
 
     tk::UserControl surface_{"Messungen"};

@@ -279,16 +279,17 @@ TEST(Messungen, SpracheRebuildsTheHeadingsAndReloadsOnlyASetCircuit) {
     Messungen& m = Host::of(c);
     m.fg2().setTextMatrix(1, 7, "verändert");
     letProperty(*c, "Sprache", rt::Variant("English"));
-    EXPECT_EQ(m.fg2().textMatrix(1, 7), "Widerstand");
+    EXPECT_EQ(m.fg2().textMatrix(1, 7), "Widerstand");   // no language database: German
     EXPECT_EQ(m.fg2().cols(), 100);
-    EXPECT_TRUE(host.ui.boxes().empty());   // nothing loaded
+    ASSERT_EQ(host.ui.boxes().size(), 1u);   // the missing language database; nothing loaded
+    EXPECT_EQ(host.ui.boxes()[0].prompt.substr(0, 5), "3024 ");
     EXPECT_EQ(getProperty(*c, "Sprache").stringValue(), "English");
 
     letProperty(*c, "StromkreisID", rt::Variant(std::int32_t(3)));
     host.ui.clearLog();
     host.notices.clear();
     letProperty(*c, "Sprache", rt::Variant("Deutsch"));
-    EXPECT_EQ(host.ui.boxes().size(), 1u);   // reloaded
+    EXPECT_EQ(host.ui.boxes().size(), 2u);   // the language database again, and the reload
     EXPECT_EQ(host.notices, std::vector<std::string>{"Sprache"});
 }
 

@@ -72,6 +72,10 @@ Database::~Database() = default;
 const std::string& Database::name() const { return conn_->name; }
 bool Database::isOpen() const { return conn_->isOpen(); }
 bool Database::readOnly() const { return conn_->readOnly; }
+std::uint64_t Database::changeStamp() const {
+    conn_->checkOpen();
+    return conn_->externalVersion() * 1000003u + conn_->ownVersion();
+}
 void Database::close() { conn_->close(); }
 Workspace& Database::workspace() { return ws_; }
 long Database::recordsAffected() const { return recordsAffected_; }

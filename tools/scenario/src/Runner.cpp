@@ -290,6 +290,15 @@ void Runner::execute(const Line& l) {
              r.objects_[name] = rt::Variant(std::shared_ptr<rt::Object>(frontend));
              r.objects_[name + "_backend"] = rt::Variant(std::shared_ptr<rt::Object>(backend));
          }},
+        {"copy", [](Runner& r, const Line& l) {
+             // copy FROM TO: a file (a database shipped with the build, say)
+             // into the work folder; TO may be a folder.
+             std::filesystem::path to = r.path(r.word(l, 2));
+             if (std::filesystem::is_directory(to)) to /= r.path(r.word(l, 1)).filename();
+             std::error_code ec;
+             std::filesystem::copy_file(r.path(r.word(l, 1)), to, std::filesystem::copy_options::overwrite_existing, ec);
+             if (ec) throw ScriptError("copy: " + ec.message());
+         }},
         {"sql", &Runner::cmdSql},
         {"query", &Runner::cmdQuery},
         {"setting", &Runner::cmdSetting},
@@ -351,7 +360,11 @@ int Runner::number(const Line& l, std::size_t i) const {
 
 rt::Variant Runner::value(const Token& t) const {
     switch (t.kind) {
-    case Token::Literal: return t.value;
+    case Token::Literal:
+        // A text beginning with $WORK names a path in the work folder.
+        if (t.value.type() == rt::VarType::String && t.value.stringValue().rfind("$WORK", 0) == 0)
+            return rt::Variant(path(t.value.stringValue()).string());
+        return t.value;
     case Token::Ref: {
         auto it = objects_.find(t.text);
         if (it == objects_.end()) throw ScriptError("no object @" + t.text);

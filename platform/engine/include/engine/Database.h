@@ -46,6 +46,13 @@ public:
     const std::string& name() const;
     bool isOpen() const;
     bool readOnly() const;
+    // A number that changes whenever the data of the database's files may
+    // have changed: a commit by any connection (the files' change counters,
+    // read without taking a lock) or a change or rollback made through this
+    // connection. Two connections to an unchanged file give the same number
+    // as long as neither wrote. Lets a caller keep values it read (a cache
+    // of lookups) while the number stays the same. 3420 after close().
+    std::uint64_t changeStamp() const;
     void close();
 
     // Opens a cursor on a table name, a stored query name or an SQL text.
