@@ -78,8 +78,11 @@ private:
         Cell() : i(0) {}
     };
     static constexpr std::size_t kMaxCap = (1u << 24) - 1;
-    static constexpr std::size_t kChunk = 2048;
-    static constexpr std::size_t kBlock = 64 * 1024;
+    // Small first allocations: most recordsets hold a few rows, and a
+    // recordset opened again and again should not touch 100 KB each time.
+    static constexpr std::size_t kChunk = 256;
+    static constexpr std::size_t kBlock = 64 * 1024;       // largest text block
+    static constexpr std::size_t kFirstBlock = 1024;
     Cell& at(std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
     const Cell& at(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
     void grow() {
@@ -91,7 +94,8 @@ private:
     std::vector<std::unique_ptr<Cell[]>> chunks_;
     std::size_t count_ = 0;
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t blockUsed_ = kBlock;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockCap_ = 0;   // size of the current text block (they double up to kBlock)
 };
 
 struct RowSet {

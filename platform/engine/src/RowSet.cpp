@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -16,8 +17,11 @@ const char* CellStore::store(const char* p, std::size_t n) {
         std::memcpy(blocks_.back().get(), p, n);
         return blocks_.back().get();
     }
-    if (blockUsed_ + n > kBlock) {
-        blocks_.emplace_back(new char[kBlock]);
+    if (blockUsed_ + n > blockCap_) {
+        std::size_t cap = blockCap_ ? std::min(blockCap_ * 2, kBlock) : kFirstBlock;
+        while (cap < n) cap *= 2;
+        blocks_.emplace_back(new char[cap]);
+        blockCap_ = cap;
         blockUsed_ = 0;
     }
     char* dst = blocks_.back().get() + blockUsed_;
