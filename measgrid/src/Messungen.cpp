@@ -112,7 +112,10 @@ Messungen::Messungen(const hosting::CreateContext& ctx)
     fg2_.onLostFocus = [this] { fg2_LostFocus(); };
     surface_.onExitFocus = [this] { UserControl_ExitFocus(); };
 
-    txtEdit_.onChange = [this] { geaendert_ = -1; };
+    txtEdit_.onChange = [this] {
+        geaendert_ = -1;
+        commitFailed_ = false;
+    };
     txtEdit_.onGotFocus = [this] { txtEdit_GotFocus(); };
     txtEdit_.onKeyDown = [this](int& keyCode, int&) { EditorTaste(fg2_, txtEdit_, keyCode, moduleContext()); };
     txtEdit_.onLostFocus = [this] { txtEdit_LostFocus(); };
@@ -126,8 +129,8 @@ Messungen::Messungen(const hosting::CreateContext& ctx)
     };
     fg2_.onKeyDown = [this](int& keyCode, int& shift) { fg2_KeyDown(keyCode, shift); };
     fg2_.onGotFocus = [this] { fg2_GotFocus(); };
-    fg2_.onLeaveCell = [this] { txtEdit_LostFocus(); };
-    fg2_.onScroll = [this] { txtEdit_LostFocus(); };
+    fg2_.onLeaveCell = [this] { commitFromGrid(); };
+    fg2_.onScroll = [this] { commitFromGrid(); };
     fg2_.onSelChange = [this] { fg2_SelChange(); };
     surface_.menu("mnuGrenzwerte").onClick = [this] { mnuGrenzwerte_Click(); };
     surface_.menu("mnuAusschneiden").onClick = [this] { mnuAusschneiden_Click(); };
@@ -298,6 +301,7 @@ void Messungen::openEditor(int charCode) {
 void Messungen::txtEdit_GotFocus() {
     fg2_.setFocusRect(1);
     menueOffen_ = 0;
+    commitFailed_ = false;
     if (editRow_ < 0) {
         editRow_ = fg2_.row();
         editCol_ = fg2_.col();
@@ -330,10 +334,12 @@ void Messungen::txtEdit_LostFocus() {
     } catch (const rt::Error& e) {
         // The box stays with the user's text: correct it, or Escape.
         committing_ = false;
+        commitFailed_ = true;
         reportError(moduleContext(), e);
         return;
     }
     editRow_ = editCol_ = -1;
+    commitFailed_ = false;
     txtEdit_.setVisible(false);
 }
 
@@ -372,7 +378,11 @@ void Messungen::fg2_DblClick() {
 }
 
 void Messungen::fg2_GotFocus() {
-    if (fg2_.colSel() == fg2_.col() && fg2_.rowSel() == fg2_.row()) txtEdit_LostFocus();
+    if (fg2_.colSel() == fg2_.col() && fg2_.rowSel() == fg2_.row()) commitFromGrid();
+}
+
+void Messungen::commitFromGrid() {
+    if (!commitFailed_) txtEdit_LostFocus();
 }
 
 void Messungen::fg2_SelChange() {

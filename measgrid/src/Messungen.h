@@ -93,6 +93,7 @@ private:
     // Editing (the edit box over a cell) and the grid's events.
     void txtEdit_GotFocus();
     void txtEdit_LostFocus();
+    void commitFromGrid();
     void txtEdit_MouseDown(int button, int shift, int x, int y);
     void fg2_Click();
     void fg2_DblClick();
@@ -134,6 +135,11 @@ private:
     // A commit in progress: the focus changes and pending events it causes
     // re-enter the commit, which then does nothing.
     bool committing_ = false;
+    // The last commit failed and was reported: the grid's focus, cell and
+    // scroll events do not try it again (one report per attempt of the
+    // user's); the box getting the focus back or a change of its text ends
+    // this.
+    bool commitFailed_ = false;
 };
 
 } // namespace measgrid
