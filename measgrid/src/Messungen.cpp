@@ -357,7 +357,7 @@ void Messungen::txtEdit_MouseDown(int button, int, int x, int y) {
     txtEdit_.setEnabled(false);
     txtEdit_.setEnabled(true);
     txtEdit_.setFocus();
-    menueOffen_ = -1;
+    menueOffen_ = -1;   // the box's GotFocus above cleared it
     ui().popupMenu(surface_.menu("mnuTabelle"), txtEdit_.left() + x, txtEdit_.top() + y, tk::kPopupRightButton);
     menueOffen_ = 0;
     for (const char* n : clipboardItems) surface_.menu(n).setVisible(false);
