@@ -166,24 +166,29 @@ int main(int argc, char** argv) {
         editLayer.push_back(msSince(t0) / kEditsPerRound);
         if (!ui.boxes().empty()) fail("edit: " + ui.boxes().back().prompt);
         t0 = Clock::now();
-        for (int i = 0; i < kEditsPerRound; ++i) raw.write(ids[static_cast<std::size_t>(i)], "0,5");
+        // Other rows and values each round: SQLite skips rewriting a row
+        // whose bytes did not change, which would time no write at all.
+        for (int i = 0; i < kEditsPerRound; ++i)
+            raw.write(ids[static_cast<std::size_t>((round * kEditsPerRound + i) % kPlaces)],
+                      "0," + std::to_string(round * 100 + i));
         editRaw.push_back(msSince(t0) / kEditsPerRound);
     }
 
     // (b) the write-back of every row.
     std::vector<double> saveLayer, rawEach, rawOne;
     for (int round = 0; round < kRounds; ++round) {
-        fg.setTextMatrix(4 + round, 6, "0," + std::to_string(round));
+        // Every row changes, as on the raw side (not timed).
+        for (int r = 4; r < fg.rows(); ++r) fg.setTextMatrix(r, 6, "0," + std::to_string(round * 10 + r % 7));
         auto t0 = Clock::now();
         measgrid::MessungenSpeichern(rt::Variant(circuit), fg, m.txtEdit(), m.moduleContext());
         saveLayer.push_back(msSince(t0));
         if (!ui.boxes().empty()) fail("write-back: " + ui.boxes().back().prompt);
         t0 = Clock::now();
-        for (std::int32_t id : ids) raw.write(id, "1");
+        for (std::int32_t id : ids) raw.write(id, std::to_string(round * 2 + 1));
         rawEach.push_back(msSince(t0));
         t0 = Clock::now();
         sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
-        for (std::int32_t id : ids) raw.write(id, "2");
+        for (std::int32_t id : ids) raw.write(id, std::to_string(round * 2 + 2));
         sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
         rawOne.push_back(msSince(t0));
     }
