@@ -1,5 +1,7 @@
 #include "Limits.h"
 
+#include "MeasErrors.h"
+
 #include "engine/Database.h"
 #include "engine/Errors.h"
 #include "engine/Recordset.h"
@@ -15,7 +17,7 @@ namespace measgrid {
 namespace {
 
 engine::Database& backendOf(const ModuleContext& ctx) {
-    if (!ctx.state.backend) throw rt::Error(91, "Object variable or With block variable not set", "measgrid");
+    if (!ctx.state.backend) throw err::notSet();
     return *ctx.state.backend;
 }
 
@@ -29,11 +31,6 @@ bool deviceSet(const rt::Variant& typ, const ModuleContext& ctx) {
 }
 
 } // namespace
-
-void reportError(const ModuleContext& ctx, const rt::Error& e) {
-    if (ctx.beforeMessage) ctx.beforeMessage();
-    ctx.ui.msgBox(std::to_string(e.number()) + " " + e.description(), tk::mb::OKOnly);
-}
 
 std::string GrenzwertIsoSql(std::string_view viso) {
     std::string quoted;

@@ -15,6 +15,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
+#include "services/ColumnWidths.h"
 #include "settings/Store.h"
 #include "toolkit/UiServices.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* kDefaultQuery = "MessungenVonStromkreis";
 
-rt::Error notSet() { return rt::Error(91, "Object variable or With block variable not set", "measgrid"); }
 
 // Fields that never show: "Grenzwerte" and those whose first seven
 // characters are "Reserve".
@@ -36,23 +36,6 @@ bool bookkeeping(const std::string& name) {
     return rt::text::startsWith(name, "s_") || rt::text::startsWith(name, "Gen_");
 }
 
-// The stored column widths of the section, read once per loading.
-class StoredWidths {
-public:
-    explicit StoredWidths(const ModuleContext& ctx) : ctx_(ctx) {}
-    std::int32_t of(int c) {
-        if (!entries_) entries_ = ctx_.settings.getAllSettings(kSettingsApp, kSettingsSection);
-        const std::string key = "ColWidth" + std::to_string(c);
-        for (const auto& [k, v] : *entries_)
-            if (rt::text::equalsNoCase(k, key)) return rt::toLong(rt::Variant(v), ctx_.regional);
-        return kDefaultStoredWidth;
-    }
-
-private:
-    const ModuleContext& ctx_;
-    std::optional<std::vector<std::pair<std::string, std::string>>> entries_;
-};
-
 // The busy pointer of the loading is the screen's; the grid's own
 // MousePointer belongs to the callers that set it (row deletion,
 // compaction), which reset it after the loading.
@@ -61,11 +44,7 @@ void showPointer(const ModuleContext& ctx, int shape) { ctx.ui.setMousePointer(s
 } // namespace
 
 std::string circuitKeyText(const rt::Variant& circuit, const rt::Regional& regional) {
-    auto notNumber = [](const std::string& shown) {
-        return rt::Error(kCircuitNotNumberError,
-                         "StromkreisID '" + shown + "' ist keine Zahl; die Messungen werden nicht geladen.",
-                         "measgrid");
-    };
+    auto notNumber = [](const std::string& shown) { return err::circuitNotNumber(shown); };
     switch (circuit.type()) {
     case rt::VarType::Integer: return std::to_string(circuit.integerValue());
     case rt::VarType::Long: return std::to_string(circuit.longValue());
@@ -90,8 +69,7 @@ std::string circuitKeyText(const rt::Variant& circuit, const rt::Regional& regio
     case rt::VarType::Object: throw notNumber(rt::typeName(circuit.type()));
     default: throw notNumber(rt::textOf(circuit, regional));   // a Boolean, a date: as the user writes them
     }
-    throw rt::Error(kNoCircuitError, "Kein Stromkreis gewählt: ohne StromkreisID können die Messungen nicht geladen werden.",
-                    "measgrid");
+    throw err::noCircuit();
 }
 
 namespace {
@@ -164,27 +142,31 @@ private:
 void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::FlexGrid& fg,
                     const rt::Variant& circuit, const ModuleContext& ctx) {
     try {
-        // 1. The selection to restore.
+        // The selection to restore at the end.
         int rowSelEnd = fg.rowSel(), row = fg.row(), colSelEnd = fg.colSel(), col = fg.col();
 
-        // 2. The measurement cursor.
-        if (!ctx.state.frontend) throw notSet();
+        // The circuit's rows come through the host's stored query, so the
+        // host decides their order and which fields they carry.
+        if (!ctx.state.frontend) throw err::notSet();
         engine::Database& front = *ctx.state.frontend;
         auto query = front.queryDef(queryName.empty() ? kDefaultQuery : queryName);
         const std::string key = circuitKeyText(circuit, ctx.regional);
         query->setParameter("paraStromkreisID", circuit);
         auto mess = query->openRecordset(engine::RecordsetType::Dynaset);
 
-        // 3. Limit and legend cursors.
-        if (!ctx.state.backend) throw notSet();
+        // Limit rows go straight to the back-end; the legend (the circuit's
+        // protective device) comes from the host's query.
+        if (!ctx.state.backend) throw err::notSet();
         auto limits = ctx.state.backend->openRecordset("SELECT * FROM 0100_Grenzwert WHERE StromkreisID = " + key);
         auto legend = front.openRecordset("SELECT * FROM A_StromkreisLegende WHERE StromkreisID = " + key);
 
-        // 4.
+        // No repaint while the rows are filled; one data row is the least
+        // the grid keeps.
         fg.setRedraw(false);
         fg.setRows(kFirstDataRow + 1);
 
-        // 5. Columns: the fields before the trailing "s_"/"Gen_" block, less two.
+        // Columns: the fields before the trailing "s_"/"Gen_" block, less two
+        // (those two are bookkeeping fields of the host that never show).
         const int n = mess->fields().count();
         std::vector<std::string> names(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) names[static_cast<std::size_t>(i)] = mess->fields()[i].name();
@@ -208,17 +190,19 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
             fg.setCellForeColor(fg.foreColor());
         }
 
-        // 6.
+        // Every column starts hidden and is shown (with its stored width)
+        // only when some row has a value for it.
         fg.setFixedRows(kHeadingRows);
         for (int c = 1; c <= lastCol; ++c) fg.setColWidth(c, 0);
 
         std::vector<char> hidden(static_cast<std::size_t>(lastCol + 1), 0);
         for (int c = 1; c <= lastCol; ++c) hidden[static_cast<std::size_t>(c)] = neverShown(names[static_cast<std::size_t>(c - 1)]);
-        StoredWidths widths(ctx);
+        services::StoredWidths widths(ctx.settings, kSettingsApp, kSettingsSection, ctx.regional,
+                                      kDefaultStoredWidth);
         const bool marking = ctx.state.limitSupport != 0;
 
         if (!mess->eof()) {
-            // 7.
+            // Counting the rows needs the cursor at its end once.
             fg.setRowHeight(kFirstDataRow, kDataRowHeight);
             fg.setAllowUserResizing(grid::resize::Both);
             mess->moveLast();
@@ -265,7 +249,8 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
             }
             batch.commit();
         } else {
-            // 8.
+            // An empty circuit keeps one invisible row, so the grid's
+            // shape stays valid; no row data points at any measurement.
             for (int c = 1; c <= lastCol; ++c) {
                 fg.setTextMatrix(kFirstDataRow, c, "");
                 if (hideEmpty != 1 && !hidden[static_cast<std::size_t>(c)]) fg.setColWidth(c, widths.of(c));
@@ -280,7 +265,7 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
         legend->close();
         limits->close();
 
-        // 9. Each step on its own; what the grid no longer has stays unset.
+        // Each step on its own; what the grid no longer has stays unset.
         auto ignoring = [](auto&& step) {
             try {
                 step();
@@ -292,7 +277,7 @@ void MessungenLaden(std::int32_t hideEmpty, const std::string& queryName, grid::
         ignoring([&] { fg.setRowSel(rowSelEnd); });
         ignoring([&] { fg.setColSel(colSelEnd); });
 
-        // 10.
+        // Back to one repaint and the default pointer.
         fg.setRedraw(true);
         showPointer(ctx, grid::kPointerDefault);
     } catch (const rt::Error& e) {

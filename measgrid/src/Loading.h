@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "MeasErrors.h"
 #include "ModuleContext.h"
 #include "runtime/Regional.h"
 #include "runtime/Variant.h"
@@ -39,8 +40,8 @@ namespace grid { class FlexGrid; }
 
 namespace measgrid {
 
-inline constexpr int kNoCircuitError = 3075;        // the statements cannot be built
-inline constexpr int kCircuitNotNumberError = 3464; // data type mismatch in criteria
+inline constexpr int kNoCircuitError = err::NoCircuit;
+inline constexpr int kCircuitNotNumberError = err::CircuitNotNumber;
 
 // Grid geometry the loading leaves behind.
 inline constexpr int kFirstDataRow = 4;

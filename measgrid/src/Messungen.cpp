@@ -1,7 +1,10 @@
 #include "Messungen.h"
 
 #include "ColumnCatalog.h"
+#include "Editing.h"
+#include "Limits.h"
 #include "Loading.h"
+#include "MeasErrors.h"
 #include "MeasLibrary.h"
 #include "engine/Database.h"
 #include "engine/Engine.h"
@@ -11,10 +14,14 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
+#include "services/ColumnWidths.h"
 #include "services/Sprachbindung.h"
 #include "services/Sprachen.h"
 #include "settings/Store.h"
 #include "toolkit/Keys.h"
+#include "toolkit/UiServices.h"
+
+#include <algorithm>
 
 namespace measgrid {
 
@@ -104,6 +111,32 @@ Messungen::Messungen(const hosting::CreateContext& ctx)
     cheSpalten_.onClick = [this] { CheSpalten_Click(); };
     fg2_.onLostFocus = [this] { fg2_LostFocus(); };
     surface_.onExitFocus = [this] { UserControl_ExitFocus(); };
+
+    txtEdit_.onChange = [this] {
+        geaendert_ = -1;
+        commitFailed_ = false;
+    };
+    txtEdit_.onGotFocus = [this] { txtEdit_GotFocus(); };
+    txtEdit_.onKeyDown = [this](int& keyCode, int&) { EditorTaste(fg2_, txtEdit_, keyCode, moduleContext()); };
+    txtEdit_.onLostFocus = [this] { txtEdit_LostFocus(); };
+    txtEdit_.onMouseDown = [this](int button, int shift, int x, int y) { txtEdit_MouseDown(button, shift, x, y); };
+    fg2_.onClick = [this] { fg2_Click(); };
+    fg2_.onDblClick = [this] { fg2_DblClick(); };
+    fg2_.onMouseDown = [this](int&, int&, int&, int&) { fg2_.setFocusRect(0); };
+    fg2_.onMouseUp = [this](int& button, int& shift, int& x, int& y) { fg2_MouseUp(button, shift, x, y); };
+    fg2_.onKeyPress = [this](int& keyAscii) {
+        if (allowEdits_ != 0) openEditor(keyAscii);
+    };
+    fg2_.onKeyDown = [this](int& keyCode, int& shift) { fg2_KeyDown(keyCode, shift); };
+    fg2_.onGotFocus = [this] { fg2_GotFocus(); };
+    fg2_.onLeaveCell = [this] { commitFromGrid(); };
+    fg2_.onScroll = [this] { commitFromGrid(); };
+    fg2_.onSelChange = [this] { fg2_SelChange(); };
+    surface_.menu("mnuGrenzwerte").onClick = [this] { mnuGrenzwerte_Click(); };
+    surface_.menu("mnuAusschneiden").onClick = [this] { mnuAusschneiden_Click(); };
+    surface_.menu("mnuKopieren").onClick = [this] { mnuKopieren_Click(); };
+    surface_.menu("mnuEinfügen").onClick = [this] { mnuEinfuegen_Click(); };
+    surface_.menu("mnuInhalteLöschen").onClick = [this] { inhalteLoeschen(); };
 }
 
 Messungen::~Messungen() = default;
@@ -180,7 +213,7 @@ void Messungen::setTrelvanDB(const rt::Variant& v) {
     auto database = v.objectAs<engine::Database>();
     if (v.objectValue() && !database) throw rt::typeMismatchError();
     s.frontend = std::move(database);
-    if (!s.frontend) throw rt::Error(91, "Object variable or With block variable not set", "measgrid");
+    if (!s.frontend) throw err::notSet();
 
     const std::string connect = s.frontend->tableDef(kLinkedTable)->connect();
     // The path is everything behind "DATABASE=" (searched ignoring case);
@@ -246,17 +279,227 @@ void Messungen::setSprache(const rt::Variant& v) {
 
 void Messungen::save() { UserControl_ExitFocus(); }
 
-void Messungen::UserControl_ExitFocus() { fg2_LostFocus(); }
+void Messungen::UserControl_ExitFocus() {
+    fg2_LostFocus();
+    if (geaendert_ != 0) {
+        txtEdit_LostFocus();
+        MessungenSpeichern(stromkreisID_, fg2_, txtEdit_, moduleContext());
+        geaendert_ = 0;
+    }
+}
+
+// ---- editing -----------------------------------------------------------------------
+
+void Messungen::openEditor(int charCode) {
+    EditorOeffnen(fg2_, txtEdit_, charCode);
+    if (txtEdit_.visible()) {
+        editRow_ = fg2_.row();
+        editCol_ = fg2_.col();
+    }
+}
+
+void Messungen::txtEdit_GotFocus() {
+    fg2_.setFocusRect(1);
+    menueOffen_ = 0;
+    commitFailed_ = false;
+    if (editRow_ < 0) {
+        editRow_ = fg2_.row();
+        editCol_ = fg2_.col();
+    }
+}
+
+// The one commit point of an edit. Focus changes, pending events and the
+// grid's events run it again while it works; it acts only while the box is
+// shown and hides the box when done, so a cell is written once.
+void Messungen::txtEdit_LostFocus() {
+    if (menueOffen_ != 0 || committing_) return;
+    if (!txtEdit_.visible()) {
+        editRow_ = editCol_ = -1;
+        return;
+    }
+    const int row = editRow_ >= 0 ? editRow_ : fg2_.row();
+    const int col = editRow_ >= 0 ? editCol_ : fg2_.col();
+    const std::string t = txtEdit_.text();
+    committing_ = true;
+    try {
+        if (col == 1) {
+            // The place number is stored with the other fields on leaving
+            // the control.
+            fg2_.setTextMatrix(row, col, PlatzNummer(t));
+        } else {
+            fg2_.setTextMatrix(row, col, t);
+            ZelleSpeichern(fg2_, row, col, stromkreisID_, moduleContext());
+        }
+        committing_ = false;
+    } catch (const rt::Error& e) {
+        // The box stays with the user's text: correct it, or Escape.
+        committing_ = false;
+        commitFailed_ = true;
+        reportError(moduleContext(), e);
+        return;
+    }
+    editRow_ = editCol_ = -1;
+    commitFailed_ = false;
+    txtEdit_.setVisible(false);
+}
+
+void Messungen::txtEdit_MouseDown(int button, int, int x, int y) {
+    if (button != tk::button::Right) return;
+    const char* clipboardItems[] = {"mnuAusschneiden", "mnuKopieren", "mnuEinfügen", "mnuTabTrennung0"};
+    for (const char* n : clipboardItems) surface_.menu(n).setVisible(true);
+    const bool selected = txtEdit_.selLength() > 0;
+    enable("mnuAusschneiden", selected);
+    enable("mnuKopieren", selected);
+    enable("mnuEinfügen", ui().clipboardHasText());
+    // Disabling and enabling the box keeps its own context menu away; the
+    // focus changes on the way must not commit the edit.
+    menueOffen_ = -1;
+    txtEdit_.setEnabled(false);
+    txtEdit_.setEnabled(true);
+    txtEdit_.setFocus();
+    menueOffen_ = -1;   // the box's GotFocus above cleared it
+    ui().popupMenu(surface_.menu("mnuTabelle"), txtEdit_.left() + x, txtEdit_.top() + y, tk::kPopupRightButton);
+    menueOffen_ = 0;
+    for (const char* n : clipboardItems) surface_.menu(n).setVisible(false);
+}
+
+// ---- grid events -------------------------------------------------------------------
+
+void Messungen::fg2_Click() {
+    if (fg2_.col() >= fg2_.fixedCols() - 1 && fg2_.rowSel() == fg2_.row() && fg2_.row() >= fg2_.fixedRows() &&
+        fg2_.colSel() == fg2_.col())
+        fg2_DblClick();
+}
+
+void Messungen::fg2_DblClick() {
+    if (fg2_.mouseCol() == 0) return;
+    if (fg2_.mouseCol() == 1) fg2_.setCol(1);
+    openEditor(32);
+}
+
+void Messungen::fg2_GotFocus() {
+    if (fg2_.colSel() == fg2_.col() && fg2_.rowSel() == fg2_.row()) commitFromGrid();
+}
+
+void Messungen::commitFromGrid() {
+    if (!commitFailed_) txtEdit_LostFocus();
+}
+
+void Messungen::fg2_SelChange() {
+    if (fg2_.row() == fg2_.rowSel() && fg2_.mouseCol() == 1) {
+        fg2_.setCol(1);
+        fg2_.setColSel(1);
+    }
+    bool rows = false;
+    if (fg2_.colSel() != fg2_.col()) {
+        const int last = fg2_.cols() - 1;
+        rows = ((fg2_.col() == 2 || fg2_.col() == 5) && fg2_.colSel() == last) ||
+               (fg2_.col() == last && fg2_.colSel() == 2);
+    }
+    const bool on = rows && allowDeletions_ != 0;
+    enable("ComLöschen", on);
+    enable("mnuZeileLöschen", on);
+}
+
+void Messungen::fg2_KeyDown(int& keyCode, int) {
+    if (keyCode == tk::key::Delete) {
+        inhalteLoeschen();
+    } else if (keyCode == tk::key::Apps) {
+        popupTabelle(fg2_.left() + fg2_.colPos(fg2_.col()) + fg2_.colWidth(fg2_.col()),
+                     fg2_.top() + fg2_.rowPos(fg2_.row()) + fg2_.rowHeight(fg2_.row()));
+    }
+}
+
+void Messungen::popupTabelle(int x, int y) {
+    ui().popupMenu(surface_.menu("mnuTabelle"), x, y, tk::kPopupRightButton);
+}
+
+void Messungen::inhalteLoeschen() {
+    services::Sprachen& spra = state().objSpra();
+    const int answer = ui().msgBox(spra.xText("Sicher Löschen"), tk::mb::YesNo | tk::mb::DefaultButton2,
+                                   spra.xText("Inhalte Löschen"));
+    if (answer == tk::mb::No) return;
+    const int r0 = std::min(fg2_.row(), fg2_.rowSel()), r1 = std::max(fg2_.row(), fg2_.rowSel());
+    const int c0 = std::min(fg2_.col(), fg2_.colSel()), c1 = std::max(fg2_.col(), fg2_.colSel());
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) fg2_.setTextMatrix(r, c, "");
+    geaendert_ = -1;
+}
+
+void Messungen::fg2_MouseUp(int button, int, int x, int y) {
+    if (button != tk::button::Right) return;
+    fg2_.setFocus();
+    ui().doEvents();
+    const int r = fg2_.mouseRow(), m = fg2_.mouseCol();
+    const auto between = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    if (!(between(r, fg2_.row(), fg2_.rowSel()) && between(m, fg2_.col(), fg2_.colSel()))) {
+        const int fr = fg2_.fixedRows(), fc = fg2_.fixedCols();
+        if (r >= fr && m >= fc) {
+            fg2_.setCol(m);
+            fg2_.setRow(r);
+        } else if (r >= fr) {
+            fg2_.setRow(r);
+            fg2_.setCol(fc);
+            fg2_.setColSel(fg2_.cols() - 1);
+        } else if (m >= fc) {
+            fg2_.setCol(m);
+            fg2_.setRow(fr);
+            fg2_.setRowSel(fg2_.rows() - 1);
+        } else {
+            fg2_.setCol(fc);
+            fg2_.setRow(fr);
+            fg2_.setColSel(fg2_.cols() - 1);
+            fg2_.setRowSel(fg2_.rows() - 1);
+        }
+        fg2_SelChange();
+    }
+    enable("mnuGrenzwerte", fg2_.rowHeight(kFirstDataRow) != 0 && fg2_.rows() > kFirstDataRow + 1 &&
+                                state().limitSupport != 0);
+    popupTabelle(fg2_.left() + x, fg2_.top() + y);
+}
+
+// ---- limits request ----------------------------------------------------------------
+
+void Messungen::mnuGrenzwerte_Click() {
+    try {
+        save();
+        const int r0 = fg2_.rowSel(), r1 = fg2_.row(), c0 = fg2_.colSel();
+        std::int32_t k = fg2_.col();
+        fg2_.setCol(2);
+        fg2_.setColSel(col::LastEvaluated);
+        fg2_.setRowSel(r0);
+        const int first = std::min(fg2_.row(), fg2_.rowSel()), last = std::max(fg2_.row(), fg2_.rowSel());
+        std::string criteria;
+        for (int i = first; i <= last; ++i) criteria += "MessID = " + std::to_string(fg2_.rowData(i)) + " OR ";
+        criteria = rt::text::left(criteria, rt::text::len(criteria) >= 4 ? rt::text::len(criteria) - 4 : 0);
+        std::vector<rt::Variant> args{rt::Variant(criteria), rt::Variant(k)};
+        raiseEvent("Grenzwert", args);
+        k = rt::toLong(args[1], regional());
+        fg2_.setCol(k);
+        fg2_.setRow(r1);
+        fg2_.setRowSel(r0);
+        fg2_.setColSel(c0);
+        fg2_.setFocus();
+    } catch (const rt::Error& e) {
+        reportError(moduleContext(), e);
+    }
+}
+
+// ---- clipboard ---------------------------------------------------------------------
+
+void Messungen::mnuAusschneiden_Click() {
+    ui().setClipboardText(txtEdit_.selText());
+    txtEdit_.setSelText("");
+}
+
+void Messungen::mnuKopieren_Click() { ui().setClipboardText(txtEdit_.selText()); }
+
+void Messungen::mnuEinfuegen_Click() { txtEdit_.setSelText(ui().clipboardText()); }
 
 void Messungen::fg2_LostFocus() {
     if (stromkreisID_.isEmpty() || stromkreisID_.isNull()) return;
     if (rt::equals(stromkreisID_, rt::Variant(std::int32_t(0)), regional())) return;
-    std::vector<std::pair<std::string, std::string>> widths;
-    for (int i = 0; i < fg2_.cols(); ++i) {
-        const int w = fg2_.colWidth(i);
-        if (w > 0) widths.emplace_back("ColWidth" + std::to_string(i), std::to_string(w));
-    }
-    if (!widths.empty()) settings().saveSettings(kSettingsApp, kSettingsSection, widths);
+    services::saveColumnWidths(fg2_, settings(), kSettingsApp, kSettingsSection);
 }
 
 // ---- grid access ---------------------------------------------------------------------

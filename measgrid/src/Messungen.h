@@ -74,6 +74,7 @@ public:
     grid::FlexGrid& fg2() { return fg2_; }
     tk::CheckBox& cheSpalten() { return cheSpalten_; }
     tk::TextBox& txtEdit() { return txtEdit_; }
+    bool geaendert() const { return geaendert_ != 0; }
     MeasState& state() const;
     ModuleContext moduleContext() const;
 
@@ -88,6 +89,25 @@ private:
     void CheSpalten_Click();
     void fg2_LostFocus();
     void UserControl_ExitFocus();
+
+    // Editing (the edit box over a cell) and the grid's events.
+    void txtEdit_GotFocus();
+    void txtEdit_LostFocus();
+    void commitFromGrid();
+    void txtEdit_MouseDown(int button, int shift, int x, int y);
+    void fg2_Click();
+    void fg2_DblClick();
+    void fg2_MouseUp(int button, int shift, int x, int y);
+    void fg2_KeyDown(int& keyCode, int shift);
+    void fg2_GotFocus();
+    void fg2_SelChange();
+    void inhalteLoeschen();
+    void openEditor(int charCode);
+    void popupTabelle(int x, int y);
+    void mnuGrenzwerte_Click();
+    void mnuAusschneiden_Click();
+    void mnuKopieren_Click();
+    void mnuEinfuegen_Click();
     void layout();
     void loadCircuit();
     void bindTranslation();
@@ -105,6 +125,21 @@ private:
     rt::Variant stromkreisID_;
     std::string sprache_;
     std::int16_t allowEdits_ = -1, allowAdditions_ = -1, allowDeletions_ = -1;
+    // Changes in the grid not yet written back (Geaendert), and the edit
+    // box's context menu being open (MenueOffen): its focus changes must
+    // not commit the edit.
+    std::int16_t geaendert_ = 0, menueOffen_ = 0;
+    // The cell the edit box was opened over: the commit writes there even
+    // when a failed commit left the box shown and the current cell moved.
+    int editRow_ = -1, editCol_ = -1;
+    // A commit in progress: the focus changes and pending events it causes
+    // re-enter the commit, which then does nothing.
+    bool committing_ = false;
+    // The last commit failed and was reported: the grid's focus, cell and
+    // scroll events do not try it again (one report per attempt of the
+    // user's); the box getting the focus back or a change of its text ends
+    // this.
+    bool commitFailed_ = false;
 };
 
 } // namespace measgrid

@@ -1,5 +1,7 @@
 #include "services/Sprachbindung.h"
 
+#include "services/ModuleContext.h"
+
 #include "engine/Database.h"
 #include "engine/Engine.h"
 #include "runtime/Convert.h"
@@ -36,7 +38,7 @@ void SpracheEinstellen(const std::string& sSprache, SharedState& state, tk::UiSe
         objSpra.setSprache(sSprache);
         objSpra.setVersion(Versionsstempel(ui, regional));
     } catch (const rt::Error& e) {
-        ui.msgBox(std::to_string(e.number()) + " " + e.description(), tk::mb::OKOnly);
+        reportError(ui, {}, e);
     }
 }
 

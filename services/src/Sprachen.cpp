@@ -1,6 +1,7 @@
 #include "services/Sprachen.h"
 
 #include "engine/Database.h"
+#include "engine/Errors.h"
 #include "engine/Engine.h"
 #include "engine/QueryDef.h"
 #include "engine/Recordset.h"
@@ -61,7 +62,7 @@ void Sprachen::DatenbankZuweisen() {
     appendBackslash(verzeichnis_);
     const std::string path = verzeichnis_ + name_;
     try {
-        if (!engine_) throw rt::Error(91, "Object variable or With block variable not set", "services");
+        if (!engine_) throw rt::objectNotSetError("services");
         engine::OpenOptions o;
         o.exclusive = false;
         o.readOnly = false;
@@ -109,8 +110,8 @@ void Sprachen::setSprache(std::string vData) {
 // ---- xText ----------------------------------------------------------------------------
 
 std::string Sprachen::lookup(const std::string& term, const std::string& sprache) {
-    if (!db_) throw rt::Error(91, "Object variable or With block variable not set", "services");
-    if (!istSpaltenname(sprache)) throw rt::Error(3075, "Ungültiger Sprachname: " + sprache, "services");
+    if (!db_) throw rt::objectNotSetError("services");
+    if (!istSpaltenname(sprache)) throw rt::Error(engine::err::SyntaxError, "Ungültiger Sprachname: " + sprache, "services");
     const std::uint64_t stamp = db_->changeStamp();
     if (stamp != cacheStamp_) {
         cache_.clear();
@@ -191,7 +192,7 @@ std::string Sprachen::xText(const std::string& sTextID) {
 // ---- xTextReport, xTextNurStandard ------------------------------------------------------
 
 rt::Variant Sprachen::suchen(const std::string& term, const std::string& sprache) {
-    if (!suchen_) throw rt::Error(91, "Object variable or With block variable not set", "services");
+    if (!suchen_) throw rt::objectNotSetError("services");
     suchen_->setParameter("paraDeutsch", rt::Variant(term));
     last_.reset();
     last_ = suchen_->openRecordset(engine::RecordsetType::Dynaset);

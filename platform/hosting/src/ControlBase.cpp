@@ -8,7 +8,7 @@
 namespace hosting {
 
 namespace {
-rt::Error notSet() { return rt::Error(91, "Object variable or With block variable not set"); }
+rt::Error notSet() { return rt::objectNotSetError(); }
 } // namespace
 
 ControlBase::ControlBase(const CreateContext& ctx) : cls_(ctx.cls), library_(ctx.library), site_(ctx.site) {}

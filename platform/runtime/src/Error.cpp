@@ -15,5 +15,8 @@ Error typeMismatchError() { return Error(err::TypeMismatch, "Type mismatch"); }
 Error invalidUseOfNullError() { return Error(err::InvalidUseOfNull, "Invalid use of Null"); }
 Error subscriptError() { return Error(err::SubscriptOutOfRange, "Subscript out of range"); }
 Error invalidCallError() { return Error(err::InvalidProcedureCall, "Invalid procedure call or argument"); }
+Error objectNotSetError(std::string source) {
+    return Error(err::ObjectNotSet, "Object variable or With block variable not set", std::move(source));
+}
 
 } // namespace rt

@@ -4,16 +4,16 @@
 // application folder, and translating a control's own captions.
 //
 // SpracheEinstellen(sSprache, state, ui, regional):
-//   1. trial open of <application folder> & "\" & "Language.MDB" through the
+//   - trial open of <application folder> & "\" & "Language.MDB" through the
 //      library's engine (shared, writable, "MS Access;pwd=mavo"); the "\"
 //      is added even when the folder ends in one, and an empty folder
 //      looks at the root ("\Language.MDB");
-//   2. objSpra (created on first use) gets the engine and the UI services,
+//   - objSpra (created on first use) gets the engine and the UI services,
 //      then NameDatenbank "Language.MDB", VerzeichnisDatenbank = the
 //      folder, Passwort "mavo", DatenbankZuweisen, Sprache = sSprache and
 //      Version = "<major>.<minor>.<revision> <today as short date>";
-//   3. the trial handle is released.
-//   Any error of steps 1 and 2 that objSpra does not report itself (above
+//   - the trial handle is released.
+//   Any error of the trial open or of the configuration that objSpra does not report itself (above
 //   all a missing file or a wrong password in the trial open) ends the
 //   routine with an OK box "<number> <description>"; objSpra then keeps its
 //   previous configuration.

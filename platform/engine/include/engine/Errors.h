@@ -20,7 +20,7 @@ inline constexpr int ReadOnly = 3027;              // "Cannot update. Database o
 inline constexpr int FieldNotUpdatable = 3164;     // "Field cannot be updated."
 inline constexpr int TooFewParameters = 3061;      // "Too few parameters. Expected <n>."
 inline constexpr int SyntaxError = 3075;           // "Syntax error ... in query expression '<expr>'."
-inline constexpr int SyntaxErrorStatement = 3000 + 131; // 3131 "Syntax error in FROM clause."
+inline constexpr int SyntaxErrorStatement = 3131;  // "Syntax error in FROM clause."
 inline constexpr int InvalidSqlStatement = 3129;   // "Invalid SQL statement; expected 'DELETE', 'INSERT', ..."
 inline constexpr int SyntaxErrorGeneric = 3134;    // "Syntax error in INSERT INTO statement." (and other statements)
 inline constexpr int UnknownObject = 3078;         // "The database engine cannot find the input table or query '<name>'."
@@ -46,10 +46,36 @@ inline constexpr int InvalidArgument = 3001;       // "Invalid argument."
 inline constexpr int InvalidName = 3125;           // "'<name>' isn't a valid name. ..."
 inline constexpr int CannotOpenAnyMore = 3048;     // too many databases attached
 inline constexpr int QueryTooComplex = 3360;       // "Query is too complex." (nesting beyond SQLite's parser)
+// Raised by the SQL translator (sql/SqlError.h names them for its own use).
+inline constexpr int UnknownField = 3070;          // criteria: unknown field name
+inline constexpr int NotUpdatableQuery = 3073;     // "Operation must use an updateable query."
+inline constexpr int AmbiguousField = 3079;        // field could refer to more than one table
+inline constexpr int UndefinedFunction = 3085;     // "Undefined function '<name>' in expression."
+inline constexpr int UnknownInsertField = 3127;
+inline constexpr int DeleteTarget = 3128;          // DELETE: which table to delete from
+inline constexpr int SyntaxJoin = 3135;
+inline constexpr int SyntaxOrderBy = 3138;
+inline constexpr int SyntaxSelect = 3141;          // SELECT (or PARAMETERS) statement malformed
+inline constexpr int TrailingCharacters = 3142;
+inline constexpr int SyntaxUpdate = 3144;
+inline constexpr int SyntaxDelete = 3145;
+inline constexpr int SyntaxConstraint = 3289;
+inline constexpr int SyntaxCreateTable = 3290;
+inline constexpr int SyntaxCreateIndex = 3291;
+inline constexpr int SyntaxAlterTable = 3293;
+inline constexpr int SyntaxDrop = 3295;
+inline constexpr int ValueCount = 3346;            // INSERT: values and fields differ in number
+inline constexpr int TableMissing = 3376;          // "Table '<name>' doesn't exist."
+inline constexpr int LinkedDdl = 3611;             // DDL on a linked table
 
 // An rt::Error with the engine's standard description for the number;
 // detail replaces the placeholder (file name, expression, count) where the
 // description has one.
 rt::Error make(int number, const std::string& detail = {});
+
+// The table's description of the number, '|' standing for the detail;
+// nullptr for a number without one. The one table of the layer's texts:
+// the SQL translator's errors are described from it too.
+const char* text(int number);
 
 } // namespace engine::err

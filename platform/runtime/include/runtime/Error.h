@@ -32,6 +32,7 @@ inline constexpr int OutOfMemory = 7;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int FileNotFound = 53;
+inline constexpr int ObjectNotSet = 91;
 inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int ObjectRequired = 424;
 inline constexpr int PropertyNotFound = 422;
@@ -45,5 +46,8 @@ Error typeMismatchError();        // 13 "Type mismatch"
 Error invalidUseOfNullError();    // 94 "Invalid use of Null"
 Error subscriptError();           // 9 "Subscript out of range"
 Error invalidCallError();         // 5 "Invalid procedure call or argument"
+// 91 "Object variable or With block variable not set": a database or
+// service object used before it was bound; source names the component.
+Error objectNotSetError(std::string source = {});
 
 } // namespace rt
