@@ -25,17 +25,20 @@ UCollator* openMaster() {
     return c;
 }
 
+struct Close {
+    void operator()(UCollator* c) const { ucol_close(c); }
+};
+
+// Closed with the program or, in a control library, when the library is
+// unloaded (a raw pointer would leak there: its static goes with the library).
 const UCollator* master() {
-    static UCollator* const m = openMaster();   // only cloned, never used to compare
-    return m;
+    static const std::unique_ptr<UCollator, Close> m(openMaster());   // only cloned, never used to compare
+    return m.get();
 }
 
 // ICU collators may not be used by two threads at once: each thread works
 // with its own clone.
 UCollator* collator() {
-    struct Close {
-        void operator()(UCollator* c) const { ucol_close(c); }
-    };
     thread_local std::unique_ptr<UCollator, Close> mine = [] {
         UErrorCode st = U_ZERO_ERROR;
         UCollator* c = ucol_clone(master(), &st);

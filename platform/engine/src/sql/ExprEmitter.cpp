@@ -1,6 +1,7 @@
 #include "sql/ExprEmitter.h"
 
 #include <cstring>
+#include <vector>
 
 #include "runtime/Text.h"
 #include "sql/DateFunctions.h"
@@ -219,9 +220,25 @@ Emitted ExprEmitter::emit(const Expr& e) {
 }
 
 Emitted ExprEmitter::binary(const Expr& e) {
+    // A left-deep chain (a + b + c ..., a AND b AND c ...) is walked without
+    // recursion: the leftmost operand first, then each operator with its
+    // right operand. A chain of a thousand terms must not take a thousand
+    // stack frames.
+    std::vector<const Expr*> spine;
+    const Expr* left = &e;
+    while (left->kind == Expr::Kind::Binary) {
+        spine.push_back(left);
+        left = left->args[0].get();
+    }
+    Emitted acc = emit(*left);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) acc = combine(**it, std::move(acc));
+    return acc;
+}
+
+Emitted ExprEmitter::combine(const Expr& e, Emitted left) {
     const std::string& op = e.text;
     if (op == "and" || op == "or" || op == "xor" || op == "eqv" || op == "imp") {
-        Emitted a = emit(*e.args[0]), b = emit(*e.args[1]);
+        Emitted a = std::move(left), b = emit(*e.args[1]);
         if (a.logical && b.logical) {
             if (op == "and") return chained(a, Emitted::Chain::And, " AND ", b, FieldType::Boolean, true);
             if (op == "or") return chained(a, Emitted::Chain::Or, " OR ", b, FieldType::Boolean, true);
@@ -239,7 +256,7 @@ Emitted ExprEmitter::binary(const Expr& e) {
         if (op == "eqv") return make("(~" + xr + ")", t);
         return make("((~" + x + ") | " + y + ")", t);
     }
-    Emitted a = value(*e.args[0]), b = value(*e.args[1]);
+    Emitted a = asValue(std::move(left)), b = value(*e.args[1]);
     if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
         alignDateOperands({&a, &b});
         return make("(" + a.sql + " " + op + " " + b.sql + (needsCollation(a, b) ? " COLLATE JETNOCASE)" : ")"),

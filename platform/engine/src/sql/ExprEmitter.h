@@ -60,6 +60,8 @@ private:
     bool sawAggregate_ = false;
     Emitted call(const ast::Expr& e);
     Emitted binary(const ast::Expr& e);
+    // One binary operator applied to its emitted left operand.
+    Emitted combine(const ast::Expr& e, Emitted left);
 };
 
 Emitted asValue(Emitted e);
