@@ -27,6 +27,9 @@ run(dpkg-deb --contents ${debs})
 set(contents "${out}")
 foreach(file
     ./usr/bin/pgsample ./usr/bin/pgsql ./usr/bin/pgscenario ./usr/bin/pruefgrid-demo
+    ./usr/bin/launchmde ./usr/bin/pruefgrid-start
+    ./usr/share/pruefgrid/launcher/registry.reg
+    ./usr/share/applications/pruefgrid-launchmde.desktop
     ./usr/${LIBDIR}/pruefgrid/libmeasgrid.so
     ./usr/share/pruefgrid/demo/messungen.scn)
   string(FIND "${contents}" " ${file}\n" at)
@@ -34,7 +37,7 @@ foreach(file
     message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
   endif()
 endforeach()
-if(contents MATCHES "pgtestcontrol|_tests|bench_")
+if(contents MATCHES "pgtestcontrol|pgtestruntime|_tests|bench_")
   message(FATAL_ERROR "the package holds test or benchmark files:\n${contents}")
 endif()
 
@@ -57,4 +60,18 @@ foreach(expected "library trelvan13" "7=\"3,10\"{b,fc=&H000000FF&}")
     message(FATAL_ERROR "the main job's output lacks '${expected}':\n${out}")
   endif()
 endforeach()
+# The menu entry's start script: builds the sample database in the user's
+# data folder, puts the launcher copy "Pruefung" beside it and runs it with
+# the package's registry file. The runtime entry leads to the desktop host
+# in /usr/LIBDIR/pruefgrid, which this package does not hold yet: the
+# launcher reports error 53 for that path.
+execute_process(
+  COMMAND env XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config PG_INSTANCE_DIR=${WORK}
+          ${WORK}/root/usr/bin/pruefgrid-start
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+set(expected "launchmde: 53 File not found. Access 2000 Runtime Path /usr/${LIBDIR}/pruefgrid/MSAccess.exe\n")
+if(NOT status EQUAL 1 OR NOT err STREQUAL expected
+   OR NOT EXISTS ${WORK}/data/pruefgrid/Beispiel/Pruefung.mde OR NOT EXISTS ${WORK}/data/pruefgrid/Beispiel/Pruefung)
+  message(FATAL_ERROR "pruefgrid-start ended with ${status}:\n${err}\n${out}")
+endif()
 message(STATUS "package ${debs}: main job ran from ${WORK}/root")
