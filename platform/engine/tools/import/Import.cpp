@@ -1,7 +1,10 @@
 #include "Import.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <charconv>
@@ -356,6 +359,41 @@ std::vector<std::map<std::string, Cell>> readSystemTable(MdbHandle* mdb, const c
     return rows;
 }
 
+// libmdb trusts the page numbers it finds; a damaged file can make it read
+// wild memory. So a child process reads the whole file through it first:
+// the catalog and every row of every table. If it dies, the file is damaged.
+void probe(const std::string& path) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return;   // no probe possible; the import itself still checks row counts
+    if (pid == 0) {
+        // Quiet: the reader reports what it cannot read on stderr.
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) ::dup2(devnull, 2);
+        try {
+        MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+        if (!mdb || !mdb_read_catalog(mdb, MDB_ANY)) ::_exit(1);
+        mdb_set_bind_size(mdb, 1 << 20);
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (e->object_type != MDB_TABLE) continue;
+            SourceTable t(mdb, e);
+            t.rewind();
+            while (t.next())
+                for (std::size_t c = 0; c < t.columns(); ++c) (void)t.value(c);
+        }
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw damaged(path, WIFSIGNALED(status) ? "the reader fails on its pages" : "the reader cannot read it");
+}
+
 } // namespace
 
 Summary importFile(const std::string& source, const std::string& target, const ProgressFn& progress) {
@@ -365,6 +403,7 @@ Summary importFile(const std::string& source, const std::string& target, const P
     Summary sum;
     checkHeader(source, sum.sourceFormat);
     if (::access(target.c_str(), F_OK) == 0) throw err::make(3204);
+    probe(source);
 
     Mdb mdb;
     mdb.h = mdb_open(source.c_str(), MDB_NOFLAGS);
