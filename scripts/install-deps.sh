@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, when they are missing.
-#   install-deps.sh            what the main job needs (compiler, CMake, SQLite, ICU, libcrypt)
-#   install-deps.sh --tests    and GoogleTest and dpkg-dev (the package test)
+#   install-deps.sh            what the main job needs (compiler, CMake, SQLite, ICU, libcrypt, libmdb)
+#   install-deps.sh --tests    and GoogleTest, dpkg-dev (the package test) and mdbtools (the import tests compare with mdb-export)
 #   install-deps.sh --fuzz     and clang with its libFuzzer runtime (the fuzz preset)
 # PG_WITH_QT=1 adds Qt 6 for the desktop front-end.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libsqlite3-dev sqlite3 libicu-dev libcrypt-dev)
+pkgs=(cmake g++ make pkg-config libsqlite3-dev sqlite3 libicu-dev libcrypt-dev mdbtools-dev)
 for arg in "$@"; do
   case "$arg" in
-    --tests) pkgs+=(libgtest-dev googletest dpkg-dev) ;;
+    --tests) pkgs+=(libgtest-dev googletest dpkg-dev mdbtools) ;;
     --fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
     *) echo "usage: install-deps.sh [--tests] [--fuzz]" >&2; exit 1 ;;
   esac
