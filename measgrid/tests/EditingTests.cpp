@@ -233,7 +233,7 @@ TEST_F(Editing, ACommittedCellSurvivesTheHostBeingKilled) {
         key(tk::key::Return);
         const char ok = field(ids[0], "LOW") == "0,77" ? 'y' : 'n';
         (void)!::write(ready[1], &ok, 1);
-        for (;;) ::pause();   // killed here, in the middle of the session
+        for (;;) ::pause();   // killed here, while the host is still at work
     }
     ::close(ready[1]);
     char ok = 0;
