@@ -28,44 +28,17 @@
 #include <string>
 #include <vector>
 
+#include "Figure.h"
 #include "engine/Engine.h"
 #include "engine/Recordset.h"
 #include "sql/Collation.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-template <class F> double timed(F f) {
-    auto a = Clock::now();
-    f();
-    return seconds(a, Clock::now());
-}
-
-constexpr int kRounds = 7;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The layer and the baseline in turns, kRounds times; prints one line.
-template <class L, class R>
-void figure(const char* name, const char* baseline, const char* target, L layer, R raw) {
-    std::vector<double> a, b, q;
-    for (int i = 0; i < kRounds; ++i) {
-        a.push_back(timed(layer));
-        b.push_back(timed(raw));
-        q.push_back(a.back() / b.back());
-    }
-    std::sort(q.begin(), q.end());
-    std::printf("%s: layer %.4f s, %s %.4f s (medians of %d), ratio %.2f [rounds %.2f .. %.2f]%s%s\n", name,
-                median(a), baseline, median(b), kRounds, median(a) / median(b), q.front(), q.back(),
-                *target ? " " : "", target);
-    std::fflush(stdout);
-}
+using bench::figure;
+using bench::median;
+using bench::timed;
 
 void rawExec(sqlite3* db, const std::string& sql) {
     char* msg = nullptr;

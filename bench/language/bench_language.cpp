@@ -31,6 +31,7 @@
 #include "services/Sprachbindung.h"
 #include "services/Sprachen.h"
 #include "Messungen.h"
+#include "Figure.h"
 #include "engine/Engine.h"
 #include "grid/FlexGrid.h"
 #include "hosting/HostSite.h"
@@ -44,33 +45,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <class F> double timed(F f) {
-    auto a = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - a).count();
-}
-
-constexpr int kRounds = 7;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class L, class R>
-void figure(const char* name, const char* baseline, const char* target, L layer, R raw) {
-    std::vector<double> a, b, q;
-    for (int i = 0; i < kRounds; ++i) {
-        a.push_back(timed(layer));
-        b.push_back(timed(raw));
-        q.push_back(a.back() / b.back());
-    }
-    std::sort(q.begin(), q.end());
-    std::printf("%s: layer %.4f s, %s %.4f s (medians of %d), ratio %.2f [rounds %.2f .. %.2f]%s%s\n", name,
-                median(a), baseline, median(b), kRounds, median(a) / median(b), q.front(), q.back(),
-                *target ? " " : "", target);
-    std::fflush(stdout);
-}
+using bench::figure;
+using bench::median;
+using bench::kRounds;
+using bench::timed;
 
 volatile std::size_t g_sink = 0;
 
