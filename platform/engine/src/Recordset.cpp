@@ -573,14 +573,15 @@ void Recordset::update() {
             marks += std::to_string(++n);
         }
         std::string sql = "INSERT INTO " + r.baseRef +
-                          (n ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES"));
+                          (n ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES")) +
+                          r.returningClause();
         detail::Stmt st(*r.conn->statements, sql);
         n = 0;
         for (std::size_t i = 0; i < nc; ++i)
-            if (d_->changed[i]) detail::bindVariant(st.get(), ++n, d_->buffer[i]);
-        st.step();
+            if (d_->changed[i]) detail::bindVariant(st.get(), ++n, d_->buffer[i], false);
+        // The row as stored comes back with the insert (defaults, stored forms).
+        const bool returned = st.step();
         std::int64_t key = sqlite3_last_insert_rowid(db);
-        r.noteOwnWrite(before);
         std::size_t row = r.size();
         r.keys.push_back(key);
         for (std::size_t i = 0; i < nc; ++i) r.cells.push(d_->buffer[i]);
@@ -589,7 +590,13 @@ void Recordset::update() {
         r.keyIndex[key] = row;
         if (r.highWater == row) r.highWater = row + 1;
         r.indexAddedRow(row);
-        r.rereadRow(row);
+        if (returned) r.takeReturned(row, st.get());
+        while (st.step()) {
+        }
+        // Counted as this recordset's own write only now: SQLite counts the
+        // change when the statement has run to its end.
+        r.noteOwnWrite(before);
+        if (!returned) r.rereadRow(row);
         d_->lastModified = bookmarkOf(r, row);
         d_->mode = EditMode::None;
         d_->buffer.clear();
@@ -598,6 +605,7 @@ void Recordset::update() {
     }
     // Edit: the changed fields by key, then commit.
     std::size_t row = d_->pos;
+    bool written = false;   // the row as stored came back with the update
     std::string sets;
     int n = 0;
     for (std::size_t i = 0; i < nc; ++i) {
@@ -609,16 +617,21 @@ void Recordset::update() {
         // One statement, committed on its own outside a workspace
         // transaction; the row stays locked until it is (see RecordLocks.h).
         detail::Stmt st(*r.conn->statements, "UPDATE " + r.baseRef + " SET " + sets + " WHERE " +
-                                                 detail::quoteName(r.keyColumn) + " = ?" + std::to_string(n + 1));
+                                                 detail::quoteName(r.keyColumn) + " = ?" + std::to_string(n + 1) +
+                                                 r.returningClause());
         int k = 0;
         for (std::size_t i = 0; i < nc; ++i)
-            if (d_->changed[i]) detail::bindVariant(st.get(), ++k, d_->buffer[i]);
+            if (d_->changed[i]) detail::bindVariant(st.get(), ++k, d_->buffer[i], false);
         st.bind(n + 1, r.keys[row]);
-        st.step();   // a failure keeps the edit pending, so the caller may retry or cancel
-        if (sqlite3_changes(db) == 0) {
+        // A failure keeps the edit pending, so the caller may retry or cancel.
+        if (!st.step()) {
             dropEdit(*d_);
             throw err::make(err::RecordDeleted);
         }
+        r.takeReturned(row, st.get());
+        while (st.step()) {
+        }
+        written = true;
     }
     if (d_->rowLocked) {
         r.conn->releaseWritten(r.baseTable, d_->lockedKey);
@@ -626,9 +639,7 @@ void Recordset::update() {
     }
     d_->mode = EditMode::None;
     r.noteOwnWrite(before);
-    for (std::size_t i = 0; i < nc; ++i)
-        if (d_->changed[i]) r.setCell(row, i, d_->buffer[i]);
-    r.rereadRow(row);
+    if (!written) r.rereadRow(row);
     d_->buffer.clear();
     d_->changed.clear();
     d_->lastModified = bookmarkOf(r, row);

@@ -141,6 +141,7 @@ struct RowSet {
     std::uint64_t ownStamp = 0, externalStamp = 0;
 
     Stmt reread;
+    std::string returning;
     struct Criterion {
         sql::CriteriaTranslation tr;
         Stmt stmt;
@@ -182,6 +183,12 @@ struct RowSet {
     bool refreshRow(std::size_t row);
     // Reads the row's base values from the file now; false when it is gone.
     bool rereadRow(std::size_t row);
+    // " RETURNING <base columns>": an INSERT or UPDATE that writes a row
+    // hands back what the file now holds, so the row need not be read again.
+    const std::string& returningClause();
+    // The row's base values from a statement stepped onto the row that
+    // returningClause() made it return.
+    void takeReturned(std::size_t row, sqlite3_stmt* st);
     void markDeleted(std::size_t row);
     std::size_t indexOfKey(std::int64_t key);   // SIZE_MAX when unknown
     void noteOwnWrite(std::uint64_t before);

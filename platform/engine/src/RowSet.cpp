@@ -244,6 +244,30 @@ bool RowSet::rereadRow(std::size_t row) {
     return true;
 }
 
+const std::string& RowSet::returningClause() {
+    if (returning.empty()) {
+        returning = " RETURNING ";
+        bool first = true;
+        for (const auto& c : cols) {
+            if (c.baseName.empty()) continue;
+            if (!first) returning += ", ";
+            returning += quoteName(c.baseName);
+            first = false;
+        }
+        if (first) returning += "NULL";
+    }
+    return returning;
+}
+
+void RowSet::takeReturned(std::size_t row, sqlite3_stmt* st) {
+    int k = 0;
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        if (cols[c].baseName.empty()) continue;
+        setCell(row, c, readColumn(st, k++, cols[c].type, true));
+    }
+    gen[row] = currentGen;
+}
+
 void RowSet::markDeleted(std::size_t row) {
     if (!deleted[row]) {
         deleted[row] = 1;

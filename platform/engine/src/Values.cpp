@@ -16,7 +16,7 @@ std::string isoDateText(double serial) { return rt::isoDateText(serial); }
 
 std::optional<double> parseIsoDate(std::string_view s) { return rt::parseIsoDate(s); }
 
-void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v) {
+void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v, bool copy) {
     switch (v.type()) {
     case rt::VarType::Empty:
     case rt::VarType::Null:
@@ -37,7 +37,7 @@ void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v) {
         break;
     case rt::VarType::String: {
         const std::string& s = v.stringValue();
-        sqlite3_bind_text(st, index, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, index, s.data(), int(s.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
     }
     case rt::VarType::Date: {

@@ -16,7 +16,9 @@
 namespace engine::detail {
 
 // Binds a value as SQLite stores it (Empty and Null bind Null).
-void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v);
+// `copy` false: a text is bound without a copy (the value must outlive the
+// statement's run).
+void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v, bool copy = true);
 
 // Reads result column `col` of the current row. `typed` applies the field
 // type (dates from ISO text, Yes/No as Boolean, Integer/Byte as 16 bit,
