@@ -76,14 +76,14 @@ std::optional<Emitted> emitDateArithmetic(const std::string& op, const Emitted& 
 }
 
 std::optional<Emitted> emitDateCall(ExprEmitter& ex, const std::string& f, const ast::Expr& e) {
-    struct Spec {
+    struct DateFunction {
         const char* name;
         const char* sqlName;
         std::size_t lo, hi;      // arguments as written
         FieldType type;
         const char* prefix;      // arguments put in front ("'yyyy', ")
     };
-    static const Spec specs[] = {
+    static const DateFunction functions[] = {
         {"DATESERIAL", "jet_dateserial", 3, 3, FieldType::Date, ""},
         {"TIMESERIAL", "jet_timeserial", 3, 3, FieldType::Date, ""},
         {"DATEADD", "jet_dateadd", 3, 3, FieldType::Date, ""},
@@ -103,7 +103,7 @@ std::optional<Emitted> emitDateCall(ExprEmitter& ex, const std::string& f, const
         {"SECOND", "jet_datepart", 1, 1, FieldType::Integer, "'s', "},
         {"WEEKDAY", "jet_datepart", 1, 2, FieldType::Integer, "'w', "},
     };
-    for (const Spec& s : specs) {
+    for (const DateFunction& s : functions) {
         if (f != s.name) continue;
         const std::size_t n = e.args.size();
         if (n < s.lo || n > s.hi) throw sqlError(code::SyntaxExpression, e.text + "(...)");
@@ -121,10 +121,6 @@ std::optional<Emitted> emitDateCall(ExprEmitter& ex, const std::string& f, const
 
 // ---- SQL functions -----------------------------------------------------------
 
-namespace {
-
-const char* const kMismatch = "Data type mismatch in criteria expression.";
-
 const rt::Regional& regionalOf(sqlite3_context* ctx) { return *static_cast<const rt::Regional*>(sqlite3_user_data(ctx)); }
 
 std::string textArg(sqlite3_value* v) {
@@ -132,6 +128,24 @@ std::string textArg(sqlite3_value* v) {
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string();
 }
+
+bool regionalNumber(sqlite3_value* v, const rt::Regional& regional, double& out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = static_cast<double>(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+    case SQLITE_TEXT:
+        if (auto n = rt::parseNumber(textArg(v), regional)) {
+            out = *n;
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+namespace {
+
+const char* const kMismatch = "Data type mismatch in criteria expression.";
 
 bool anyNull(int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
@@ -162,17 +176,7 @@ bool operandArg(sqlite3_context* ctx, sqlite3_value* v, double& out) {
 }
 
 bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double& out) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: out = static_cast<double>(sqlite3_value_int64(v)); return true;
-    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
-    case SQLITE_TEXT:
-        if (auto n = rt::parseNumber(textArg(v), regionalOf(ctx))) {
-            out = *n;
-            return true;
-        }
-        break;
-    default: break;
-    }
+    if (regionalNumber(v, regionalOf(ctx), out)) return true;
     fail(ctx, kMismatch);
     return false;
 }

@@ -19,6 +19,7 @@
 
 struct sqlite3;
 struct sqlite3_value;
+struct sqlite3_context;
 namespace rt { struct Regional; }
 
 namespace engine::sql {
@@ -36,6 +37,13 @@ Emitted dateSerialOf(const Emitted& e);
 // A value as a serial: numbers as they are, texts in ISO or the regional
 // short date form. False when it is neither (or Null).
 bool serialOfValue(sqlite3_value* v, const rt::Regional& regional, double& out);
+
+// Helpers of the functions registered with a copy of the regional settings
+// as their user data (the date functions and the stored-value conversions).
+const rt::Regional& regionalOf(sqlite3_context* ctx);
+std::string textArg(sqlite3_value* v);   // "" for Null
+// A number, or a text that reads as one under `regional`; false otherwise.
+bool regionalNumber(sqlite3_value* v, const rt::Regional& regional, double& out);
 
 // Registers the date functions (jet_dtext, jet_dserial, jet_dplus,
 // jet_dminus, jet_ddiff, jet_dateserial, ...); texts are read with `regional`.

@@ -76,28 +76,10 @@ namespace {
 const char* const kConversionError = "Data type conversion error.";
 const char* const kOverflow = "Numeric field overflow.";
 
-const rt::Regional& regionalOf(sqlite3_context* ctx) { return *static_cast<const rt::Regional*>(sqlite3_user_data(ctx)); }
-
-std::string textArg(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v)))
-             : std::string();
-}
-
 // A number written into a number column; false (with the error result set)
 // when it is none.
 bool numberOf(sqlite3_context* ctx, sqlite3_value* v, double& out) {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: out = static_cast<double>(sqlite3_value_int64(v)); return true;
-    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
-    case SQLITE_TEXT:
-        if (auto n = rt::parseNumber(textArg(v), regionalOf(ctx))) {
-            out = *n;
-            return true;
-        }
-        break;
-    default: break;
-    }
+    if (regionalNumber(v, regionalOf(ctx), out)) return true;
     sqlite3_result_error(ctx, kConversionError, -1);
     return false;
 }
