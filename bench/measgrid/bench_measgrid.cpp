@@ -16,6 +16,7 @@
 //
 //   bench_measgrid [FOLDER]                      (default: a folder below the temp folder)
 //   bench_measgrid --first-load PLACES [FOLDER]  one first loading alone (for profiling)
+//   bench_measgrid --first-load-raw PLACES [FOLDER]  the raw side of it alone
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -308,9 +309,11 @@ void printFigure(const char* name, const std::vector<double>& layer, const std::
 
 int main(int argc, char** argv) {
     int firstLoadOnly = 0;
+    bool rawOnly = false;
     int a = 1;
-    if (argc > 2 && std::string(argv[1]) == "--first-load") {
+    if (argc > 2 && (std::string(argv[1]) == "--first-load" || std::string(argv[1]) == "--first-load-raw")) {
         firstLoadOnly = std::atoi(argv[2]);
+        rawOnly = std::string(argv[1]) == "--first-load-raw";
         a = 3;
     }
     const std::filesystem::path dir =
@@ -354,8 +357,10 @@ int main(int argc, char** argv) {
     Raw raw(back);
 
     if (firstLoadOnly) {
-        const double ms = timedMs([&] { loader.load(fresh[0], firstLoadOnly); });
-        std::printf("first loading of %d places: %.2f ms\n", firstLoadOnly, ms);
+        long created = 0;
+        const double ms = rawOnly ? timedMs([&] { created = raw.insertLimits(fresh[0]); })
+                                  : timedMs([&] { loader.load(fresh[0], firstLoadOnly); });
+        std::printf("first loading of %d places%s: %.2f ms\n", firstLoadOnly, rawOnly ? ", raw side" : "", ms);
         return 0;
     }
 

@@ -168,6 +168,9 @@ std::string Sprachen::xText(const std::string& sTextID, std::string& sSprache) {
         suffix = "...";
     }
 
+    // Without a language database every term stays as it is (the lookup's
+    // error 91, answered here without raising it).
+    if (!db_) return result;
     try {
         std::string translated = lookup(working, sSprache) + suffix;
         if (rt::text::trim(translated).empty()) translated = "xxx";

@@ -6,6 +6,7 @@
 #include "RecordsetData.h"
 #include "Values.h"
 #include "engine/Errors.h"
+#include "runtime/Text.h"
 
 namespace engine {
 
@@ -123,10 +124,10 @@ void Field::setValue(const rt::Variant& v) {
     rt::Variant value = detail::coerceForField(v, c.type, c.size, r.conn->regional);
     // A base column reachable under two names ("T.C" and "C") shows the value
     // under both and is written once.
-    for (std::size_t j = 0; j < r.ncols(); ++j) {
-        if (j == i || r.cols[j].baseName != c.baseName) continue;
-        d.buffer[j] = value;
-        d.changed[j] = 0;
+    const std::vector<int>& twin = r.twins();
+    for (int j = twin[i]; j >= 0 && std::size_t(j) != i; j = twin[std::size_t(j)]) {
+        d.buffer[std::size_t(j)] = value;
+        d.changed[std::size_t(j)] = 0;
     }
     d.buffer[i] = std::move(value);
     d.changed[i] = 1;
@@ -302,9 +303,8 @@ namespace {
 
 enum class Dir { First, Last, Next, Previous };
 
-RowSet::Criterion& criterionFor(RowSet& r, const std::string& criteria) {
-    auto it = r.criteria.find(criteria);
-    if (it != r.criteria.end()) return *it->second;
+// The whole translation of a criterion.
+void translate(RowSet& r, RowSet::Criterion& c, const std::string& criteria) {
     std::vector<std::string> names;
     std::vector<sql::FieldAffinity> affinities;
     std::vector<FieldType> types;
@@ -314,14 +314,77 @@ RowSet::Criterion& criterionFor(RowSet& r, const std::string& criteria) {
         affinities.push_back(r.affinity(i));
         types.push_back(r.cols[i].type);
     }
+    c.tr = sql::translateCriteria(criteria, names, affinities, types);
+    c.translated = true;
+}
+
+// "Field = 123" (blanks around, the name bare or in brackets, a number
+// field, an unsigned whole number of up to 18 digits), the criterion a
+// program writes in a loop with a new number each time: its one equality
+// term without the parser, so such a search costs no translation. Anything
+// else, or a name that is no field, goes the whole way.
+bool plainKeyCriterion(const RowSet& r, std::string_view text, sql::CriteriaTranslation::Equality& out) {
+    auto blanks = [&](std::size_t i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        return i;
+    };
+    auto wordChar = [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+    };
+    std::size_t i = blanks(0);
+    const bool bracket = i < text.size() && text[i] == '[';
+    if (bracket) ++i;
+    const std::size_t nameStart = i;
+    while (i < text.size() && wordChar(text[i])) ++i;
+    const std::string_view name = text.substr(nameStart, i - nameStart);
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    if (bracket) {
+        if (i >= text.size() || text[i] != ']') return false;
+        ++i;
+    }
+    i = blanks(i);
+    if (i >= text.size() || text[i] != '=') return false;
+    i = blanks(i + 1);
+    const std::size_t digitsStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::string_view digits = text.substr(digitsStart, i - digitsStart);
+    if (digits.empty() || digits.size() > 18 || blanks(i) != text.size()) return false;
+    // Words the parser reads as constants or operators are never names here.
+    for (const char* word : {"True", "False", "Null", "Yes", "No", "On", "Off", "Not"})
+        if (rt::text::equalsNoCase(name, word)) return false;
+    // The field as the translator finds it: the first one of that name,
+    // ignoring case.
+    int field = -1;
+    for (std::size_t k = 0; k < r.cols.size() && field < 0; ++k)
+        if (rt::text::equalsNoCase(r.cols[k].name, name)) field = int(k);
+    if (field < 0 || r.affinity(std::size_t(field)) != sql::FieldAffinity::Numeric ||
+        r.cols[std::size_t(field)].type == FieldType::Date)
+        return false;
+    out.field = field;
+    out.constant = std::string(digits);
+    out.constantSql = out.constant;
+    out.textConstant = false;
+    return true;
+}
+
+RowSet::Criterion& criterionFor(RowSet& r, const std::string& criteria) {
+    auto it = r.criteria.find(criteria);
+    if (it != r.criteria.end()) return *it->second;
     auto c = std::make_unique<RowSet::Criterion>();
-    c->tr = sql::translateCriteria(criteria, names, affinities, types);
+    sql::CriteriaTranslation::Equality key;
+    if (plainKeyCriterion(r, criteria, key)) {
+        c->tr.equalities.push_back(std::move(key));
+        c->translated = false;
+    } else {
+        translate(r, *c, criteria);
+    }
     if (r.criteria.size() > 64) r.criteria.clear();
     return *r.criteria.emplace(criteria, std::move(c)).first->second;
 }
 
 // The statement that evaluates the criterion for one row (general path).
 sqlite3_stmt* statementOf(RowSet& r, RowSet::Criterion& c, const std::string& criteria) {
+    if (!c.translated) translate(r, c, criteria);
     if (!c.stmt) {
         try {
             c.stmt = detail::Stmt(r.conn->db, "SELECT (" + c.tr.sqlExpr + ")");
@@ -559,23 +622,32 @@ void Recordset::update() {
     sqlite3* db = r.conn->db;
     r.conn->prepareWrite(r.baseTable.schema);
     std::uint64_t before = r.conn->ownVersion();
+    // The statement text depends only on which columns are written: made
+    // once per set of columns.
+    std::string shape(1, d_->mode == EditMode::Add ? 'I' : 'U');
+    shape.append(d_->changed.begin(), d_->changed.end());
+    std::string& sqlText = r.writeSql[shape];
+    int n = 0;
+    for (std::size_t i = 0; i < nc; ++i) n += d_->changed[i] ? 1 : 0;
     if (d_->mode == EditMode::Add) {
-        std::string names, marks;
-        int n = 0;
-        for (std::size_t i = 0; i < nc; ++i) {
-            if (!d_->changed[i]) continue;
-            if (n) {
-                names += ", ";
-                marks += ", ";
+        if (sqlText.empty()) {
+            std::string names, marks;
+            int k = 0;
+            for (std::size_t i = 0; i < nc; ++i) {
+                if (!d_->changed[i]) continue;
+                if (k) {
+                    names += ", ";
+                    marks += ", ";
+                }
+                names += detail::quoteName(r.cols[i].baseName);
+                marks += '?';
+                marks += std::to_string(++k);
             }
-            names += detail::quoteName(r.cols[i].baseName);
-            marks += '?';
-            marks += std::to_string(++n);
+            sqlText = "INSERT INTO " + r.baseRef +
+                      (k ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES")) +
+                      r.returningClause();
         }
-        std::string sql = "INSERT INTO " + r.baseRef +
-                          (n ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES")) +
-                          r.returningClause();
-        detail::Stmt st(*r.conn->statements, sql);
+        detail::Stmt st(*r.conn->statements, sqlText);
         n = 0;
         for (std::size_t i = 0; i < nc; ++i)
             if (d_->changed[i]) detail::bindVariant(st.get(), ++n, d_->buffer[i], false);
@@ -606,19 +678,21 @@ void Recordset::update() {
     // Edit: the changed fields by key, then commit.
     std::size_t row = d_->pos;
     bool written = false;   // the row as stored came back with the update
-    std::string sets;
-    int n = 0;
-    for (std::size_t i = 0; i < nc; ++i) {
-        if (!d_->changed[i]) continue;
-        if (n) sets += ", ";
-        sets += detail::quoteName(r.cols[i].baseName) + " = ?" + std::to_string(++n);
-    }
     if (n) {
+        if (sqlText.empty()) {
+            std::string sets;
+            int k = 0;
+            for (std::size_t i = 0; i < nc; ++i) {
+                if (!d_->changed[i]) continue;
+                if (k) sets += ", ";
+                sets += detail::quoteName(r.cols[i].baseName) + " = ?" + std::to_string(++k);
+            }
+            sqlText = "UPDATE " + r.baseRef + " SET " + sets + " WHERE " + detail::quoteName(r.keyColumn) + " = ?" +
+                      std::to_string(n + 1) + r.returningClause();
+        }
         // One statement, committed on its own outside a workspace
         // transaction; the row stays locked until it is (see RecordLocks.h).
-        detail::Stmt st(*r.conn->statements, "UPDATE " + r.baseRef + " SET " + sets + " WHERE " +
-                                                 detail::quoteName(r.keyColumn) + " = ?" + std::to_string(n + 1) +
-                                                 r.returningClause());
+        detail::Stmt st(*r.conn->statements, sqlText);
         int k = 0;
         for (std::size_t i = 0; i < nc; ++i)
             if (d_->changed[i]) detail::bindVariant(st.get(), ++k, d_->buffer[i], false);

@@ -109,6 +109,13 @@ struct RowSet {
     std::vector<ColumnMeta> cols;
     std::unordered_map<std::string, int> byName;        // exact name -> first index
     std::unordered_map<std::string, int> byUpperName;   // upper-case name -> first index
+    // Per column, the next column over the same base column ("T.C" and
+    // "C"), round the circle; -1 when it is the only one. Made with the
+    // names (indexNames) and whenever the columns changed since.
+    std::vector<int> nextTwin;
+    const std::vector<int>& twins();
+    // The INSERT / UPDATE text of a row write, by which columns it writes.
+    std::unordered_map<std::string, std::string> writeSql;
 
     std::string selectSql;
     std::vector<rt::Variant> params;
@@ -144,6 +151,10 @@ struct RowSet {
     std::string returning;
     struct Criterion {
         sql::CriteriaTranslation tr;
+        // false while only tr.equalities is known (a plain "Field = 12",
+        // recognised without the parser); the rest is translated when the
+        // general path needs it.
+        bool translated = true;
         Stmt stmt;
         // Answered from the field indexes: each term's field and constant
         // as the field compares it. Decided on first use.

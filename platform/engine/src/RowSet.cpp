@@ -110,6 +110,24 @@ void RowSet::indexNames() {
         byName.emplace(cols[i].name, int(i));
         byUpperName.emplace(rt::text::upper(cols[i].name), int(i));
     }
+    nextTwin.clear();
+    twins();
+}
+
+const std::vector<int>& RowSet::twins() {
+    if (nextTwin.size() == cols.size()) return nextTwin;
+    nextTwin.assign(cols.size(), -1);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (cols[i].baseName.empty()) continue;
+        for (std::size_t k = 1; k < cols.size(); ++k) {
+            const std::size_t j = (i + k) % cols.size();
+            if (cols[j].baseName == cols[i].baseName) {
+                nextTwin[i] = int(j);
+                break;
+            }
+        }
+    }
+    return nextTwin;
 }
 
 int RowSet::fieldIndex(const std::string& name) const {

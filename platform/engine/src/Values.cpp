@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "engine/Errors.h"
@@ -36,8 +37,13 @@ void bindVariant(sqlite3_stmt* st, int index, const rt::Variant& v, bool copy) {
         sqlite3_bind_int64(st, index, v.boolValue() ? -1 : 0);
         break;
     case rt::VarType::String: {
+        // A std::string ends in a NUL; telling SQLite so (length -1) spares
+        // it a terminated copy of the text wherever it needs one (affinity,
+        // CHECK constraints, RETURNING). A text with a NUL inside keeps its
+        // length.
         const std::string& s = v.stringValue();
-        sqlite3_bind_text(st, index, s.data(), int(s.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        const bool plain = std::memchr(s.data(), 0, s.size()) == nullptr;
+        sqlite3_bind_text(st, index, s.data(), plain ? -1 : int(s.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
     }
     case rt::VarType::Date: {

@@ -206,6 +206,54 @@ TEST_F(CursorTest, WritesAreChecked) {
     EXPECT_EQ(rs->recordCount(), 1);
 }
 
+// Row writes keep their statement per set of written fields: each write
+// must store its own fields and nothing of an earlier write's set.
+TEST_F(CursorTest, WritesOfDifferentFieldSetsStoreTheirOwnFields) {
+    db->execute("CREATE TABLE Werte (ID COUNTER PRIMARY KEY, A TEXT(20), B TEXT(20), C LONG)");
+    auto rs = db->openRecordset("SELECT * FROM Werte ORDER BY ID");
+    auto add = [&](std::vector<std::pair<const char*, rt::Variant>> values) {
+        rs->addNew();
+        for (auto& [f, v] : values) rs->field(f) = v;
+        rs->update();
+    };
+    add({{"A", "a1"}, {"B", "b1"}});
+    add({{"A", "a2"}});
+    add({{"B", std::string("x\0y", 3)}, {"C", std::int32_t(3)}});   // a NUL inside the text
+    add({});
+    rs->moveFirst();
+    rs->edit();
+    rs->field("B") = "b1-neu";
+    rs->update();
+    rs->moveNext();
+    rs->edit();
+    rs->field("A") = "a2-neu";
+    rs->field("C") = std::int32_t(2);
+    rs->update();
+    std::vector<std::string> rows;
+    auto check = db->openRecordset("SELECT A, B, C FROM Werte ORDER BY ID", RecordsetType::Snapshot);
+    for (; !check->eof(); check->moveNext()) {
+        std::string r;
+        for (int i = 0; i < 3; ++i) r += (check->value(i).isNull() ? "-" : text(check->value(i))) + "|";
+        rows.push_back(r);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"a1|b1-neu|-|", "a2-neu|-|2|", std::string("-|x\0y|3|", 8), "-|-|-|"}));
+    rs->moveFirst();
+    rs->moveNext();
+    rs->moveNext();
+    EXPECT_EQ(rs->value("B").stringValue().size(), 3u);   // as the recordset holds it after the write
+}
+
+// A field reachable under two names shows a value set under either name.
+TEST_F(CursorTest, AFieldUnderTwoNamesShowsTheValueUnderBoth) {
+    auto rs = db->openRecordset("SELECT Messung.Wert, Messung.* FROM Messung ORDER BY MessID");
+    rs->edit();
+    rs->field("Messung.Wert") = "beide";
+    EXPECT_EQ(text(rs->value("Wert")), "beide");
+    rs->update();
+    EXPECT_EQ(text(db->openRecordset("SELECT Wert FROM Messung ORDER BY MessID", RecordsetType::Snapshot)->value(0)),
+              "beide");
+}
+
 TEST_F(CursorTest, DeletedRowsAreSkipped) {
     auto rs = ordered();
     rs->moveNext();

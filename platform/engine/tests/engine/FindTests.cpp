@@ -18,6 +18,9 @@ namespace {
 const char* const kCriteria[] = {
     "MessID = 3",
     "[MessID]= 3",
+    "  messid=3 ",            // the name in another case, no blanks
+    "MessID = 0003",
+    "ID = 5",
     "Platz.MessID = 3",
     "3 = MessID",
     "MessID = 3.0",
@@ -27,6 +30,7 @@ const char* const kCriteria[] = {
     "MessID = '3'",          // a numeric text against a number field
     "MessID = Null",
     "Wert = 12",
+    "Am = 45413",             // a number against a date field
     "Wert = 12.5",
     "Wert = 1e3",
     "Ja = True",
