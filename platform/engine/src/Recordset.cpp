@@ -630,6 +630,64 @@ void Recordset::update() {
     int n = 0;
     for (std::size_t i = 0; i < nc; ++i) n += d_->changed[i] ? 1 : 0;
     if (d_->mode == EditMode::Add) {
+        // Without reading the row back when what the file stores is known.
+        bool echo = r.insertEchoKnown();
+        // Written: the field or another name of its base column was set.
+        std::vector<std::uint8_t> written(d_->changed);
+        if (echo) {
+            const std::vector<int>& twin = r.twins();
+            for (std::size_t i = 0; i < nc; ++i)
+                for (int j = twin[i]; !written[i] && j >= 0 && std::size_t(j) != i; j = twin[std::size_t(j)])
+                    written[i] = d_->changed[std::size_t(j)];
+        }
+        for (std::size_t i = 0; echo && i < nc; ++i)
+            if (!written[i] && r.echo.defaulted[i] && r.echo.rule[i] != RowSet::Echo::RowId) echo = false;
+        if (echo) {
+            std::string& plainSql = r.writeSql["J" + shape.substr(1)];
+            if (plainSql.empty()) {
+                std::string names, marks;
+                int k = 0;
+                for (std::size_t i = 0; i < nc; ++i) {
+                    if (!d_->changed[i]) continue;
+                    if (k) {
+                        names += ", ";
+                        marks += ", ";
+                    }
+                    names += detail::quoteName(r.cols[i].baseName);
+                    marks += '?';
+                    marks += std::to_string(++k);
+                }
+                plainSql = "INSERT INTO " + r.baseRef +
+                           (k ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES"));
+            }
+            detail::Stmt st(*r.conn->statements, plainSql);
+            int k = 0;
+            for (std::size_t i = 0; i < nc; ++i)
+                if (d_->changed[i]) detail::bindVariant(st.get(), ++k, d_->buffer[i], false);
+            st.step();
+            const std::int64_t key = sqlite3_last_insert_rowid(db);
+            const std::size_t row = r.size();
+            r.keys.push_back(key);
+            for (std::size_t i = 0; i < nc; ++i) {
+                if (r.cols[i].baseName.empty()) r.cells.push(rt::Variant::null());
+                else if (r.echo.rule[i] == RowSet::Echo::RowId)
+                    r.cells.push(key >= INT32_MIN && key <= INT32_MAX ? rt::Variant(std::int32_t(key))
+                                                                      : rt::Variant(double(key)));
+                else if (!written[i]) r.cells.push(r.echo.defaults[i]);
+                else r.cells.push(RowSet::echoed(r.echo.rule[i], d_->buffer[i]));
+            }
+            r.gen.push_back(r.currentGen);
+            r.deleted.push_back(0);
+            r.keyIndex[key] = row;
+            if (r.highWater == row) r.highWater = row + 1;
+            r.indexAddedRow(row);
+            r.noteOwnWrite(before);
+            d_->lastModified = bookmarkOf(r, row);
+            d_->mode = EditMode::None;
+            d_->buffer.clear();
+            d_->changed.clear();
+            return;
+        }
         if (sqlText.empty()) {
             std::string names, marks;
             int k = 0;

@@ -117,6 +117,29 @@ struct RowSet {
     // The INSERT / UPDATE text of a row write, by which columns it writes.
     std::unordered_map<std::string, std::string> writeSql;
 
+    // An added row as the file stores it, known without reading it back:
+    // the base table has no triggers and every column is declared as this
+    // engine declares its types, so the stored value of a written field is
+    // its coerced value (a Single or Currency that is a whole number comes
+    // back as a whole number, as SQLite keeps it under NUMERIC affinity),
+    // the counter is the new rowid, and an unwritten field without a
+    // default is Null (or its Yes/No default). Decided once per row set
+    // (insertEchoKnown()); an insert that leaves another field with a
+    // default unwritten reads its row back.
+    enum class Echo : std::uint8_t { AsWritten, WholeNumber, RowId };
+    struct InsertEcho {
+        bool decided = false;
+        bool known = false;
+        std::vector<Echo> rule;             // per column
+        // Per column: the base column has a default; Yes/No columns have
+        // the default this engine gives them (0, -1), known as a value.
+        std::vector<std::uint8_t> defaulted;
+        std::vector<rt::Variant> defaults;
+    } echo;
+    bool insertEchoKnown();
+    // The stored value of a written field under its rule.
+    static rt::Variant echoed(Echo rule, const rt::Variant& written);
+
     std::string selectSql;
     std::vector<rt::Variant> params;
     std::string baseRef, keyColumn;

@@ -262,6 +262,100 @@ bool RowSet::rereadRow(std::size_t row) {
     return true;
 }
 
+bool RowSet::insertEchoKnown() {
+    if (echo.decided) return echo.known;
+    echo.decided = true;
+    echo.known = false;
+    const std::string schema = quoteName(baseTable.schema.empty() ? "main" : baseTable.schema);
+    {
+        Stmt st(conn->db, "SELECT count(*) FROM " + schema +
+                              ".sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE");
+        st.bind(1, baseTable.table);
+        if (!st.step() || st.int64(0) != 0) return false;
+    }
+    struct Declared {
+        std::string type;
+        bool hasDefault = false;
+        std::string defaultText;
+        int pk = 0;
+        bool hidden = false;
+    };
+    std::unordered_map<std::string, Declared> declared;   // by upper-case name
+    int pkColumns = 0;
+    {
+        Stmt st(conn->db, "PRAGMA " + schema + ".table_xinfo(" + quoteText(baseTable.table) + ")");
+        while (st.step()) {
+            Declared d;
+            d.type = rt::text::upper(st.text(2));
+            d.hasDefault = !st.isNull(4);
+            if (d.hasDefault) d.defaultText = st.text(4);
+            d.pk = int(st.int64(5));
+            d.hidden = st.int64(6) != 0;
+            if (d.pk) ++pkColumns;
+            declared[rt::text::upper(st.text(1))] = d;
+        }
+    }
+    auto textType = [](const std::string& t) { return t == "LONGTEXT" || (t.rfind("TEXT(", 0) == 0 && t.back() == ')'); };
+    std::vector<Echo> rule(cols.size(), Echo::AsWritten);
+    std::vector<std::uint8_t> defaulted(cols.size(), 0);
+    std::vector<rt::Variant> defaults(cols.size(), rt::Variant::null());
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        if (cols[c].baseName.empty()) continue;
+        auto it = declared.find(rt::text::upper(cols[c].baseName));
+        if (it == declared.end() || it->second.hidden) return false;
+        const Declared& d = it->second;
+        defaulted[c] = d.hasDefault ? 1 : 0;
+        if (d.hasDefault && cols[c].type == FieldType::Boolean && d.type == "YESNO" &&
+            (d.defaultText == "0" || d.defaultText == "-1")) {
+            defaulted[c] = 0;
+            defaults[c] = rt::Variant(d.defaultText != "0");
+        }
+        if (cols[c].autoIncrement) {
+            if (d.type != "INTEGER" || d.pk != 1 || pkColumns != 1) return false;
+            rule[c] = Echo::RowId;
+            continue;
+        }
+        bool fits = false;
+        switch (cols[c].type) {
+        case FieldType::Text: fits = textType(d.type) && d.type != "LONGTEXT"; break;
+        case FieldType::Memo: fits = d.type == "LONGTEXT"; break;
+        case FieldType::Byte: fits = d.type == "BYTE"; break;
+        case FieldType::Integer: fits = d.type == "SHORT"; break;
+        case FieldType::Long: fits = d.type == "LONG"; break;
+        case FieldType::Boolean: fits = d.type == "YESNO"; break;
+        case FieldType::Double: fits = d.type == "DOUBLE"; break;
+        case FieldType::Date: fits = d.type == "DATETIME"; break;
+        case FieldType::Single:
+            fits = d.type == "SINGLE";
+            rule[c] = Echo::WholeNumber;
+            break;
+        case FieldType::Currency:
+            fits = d.type == "CURRENCY";
+            rule[c] = Echo::WholeNumber;
+            break;
+        default: break;
+        }
+        if (!fits) return false;
+    }
+    echo.rule = std::move(rule);
+    echo.defaulted = std::move(defaulted);
+    echo.defaults = std::move(defaults);
+    echo.known = true;
+    return true;
+}
+
+rt::Variant RowSet::echoed(Echo rule, const rt::Variant& written) {
+    if (rule != Echo::WholeNumber || written.type() != rt::VarType::Double) return written;
+    // A real without a fractional part that fits 64 bits is kept as an
+    // integer under NUMERIC affinity, and read back as a number: a Long
+    // when it fits one.
+    const double d = written.doubleValue();
+    if (!(d > -9.2e18 && d < 9.2e18) || d != double(std::int64_t(d))) return written;
+    const std::int64_t i = std::int64_t(d);
+    if (i >= INT32_MIN && i <= INT32_MAX) return rt::Variant(std::int32_t(i));
+    return rt::Variant(double(i));
+}
+
 const std::string& RowSet::returningClause() {
     if (returning.empty()) {
         returning = " RETURNING ";

@@ -1,5 +1,6 @@
 // Cursor semantics of Table, Dynaset and Snapshot recordsets.
 #include "EngineTestSupport.h"
+#include "RecordsetData.h"
 
 using namespace engine;
 using enginetest::errorOf;
@@ -241,6 +242,55 @@ TEST_F(CursorTest, WritesOfDifferentFieldSetsStoreTheirOwnFields) {
     rs->moveNext();
     rs->moveNext();
     EXPECT_EQ(rs->value("B").stringValue().size(), 3u);   // as the recordset holds it after the write
+}
+
+// An added row is known without reading it back where the table allows:
+// what the recordset shows after Update must be what the file gives a
+// fresh reader, value and type, for every field type.
+TEST_F(CursorTest, AnAddedRowShowsWhatTheFileStores) {
+    db->execute("CREATE TABLE Alle (ID COUNTER PRIMARY KEY, Kurz TEXT(10), Lang MEMO, B BYTE, S SHORT, L LONG, "
+                "E SINGLE, D DOUBLE, W CURRENCY, J YESNO, Am DATETIME)");
+    db->execute("CREATE TABLE MitBild (ID COUNTER PRIMARY KEY, Bild LONGBINARY, J YESNO)");
+    struct Row { std::vector<std::pair<const char*, rt::Variant>> values; };
+    const std::vector<Row> rows = {
+        {{{"Kurz", "äöü"}, {"Lang", std::string(300, 'x')}, {"B", std::int32_t(7)}, {"S", "-12"}, {"L", 70000.4},
+          {"E", 2.0}, {"D", 2.0}, {"W", 3.0}, {"J", true}, {"Am", rt::Variant::date(45000.25)}}},
+        {{{"E", 0.1}, {"D", 0.1}, {"W", 1.23456}, {"Am", "01.03.2024"}}},   // J unwritten: its default
+        {{{"W", 5e11}, {"E", -3.0}, {"L", rt::Variant::null()}}},           // a whole Currency beyond a Long
+        {{}},
+    };
+    for (const char* sql : {"SELECT * FROM Alle ORDER BY ID", "SELECT Alle.Kurz, Alle.W, Alle.* FROM Alle",
+                            "SELECT * FROM MitBild"}) {
+        SCOPED_TRACE(sql);
+        auto rs = db->openRecordset(sql);
+        const bool bild = std::string(sql).find("MitBild") != std::string::npos;
+        for (const auto& row : rows) {
+            rs->addNew();
+            if (bild) rs->field("Bild") = "123";
+            else
+                for (const auto& [f, v] : row.values) rs->field(f) = v;
+            rs->update();
+            // The row as the recordset keeps it (value() would read a row
+            // again once the file has changed since).
+            const auto& kept = *rs->data().rows;
+            const std::size_t last = kept.size() - 1;
+            const std::string id = text(kept.cell(last, std::size_t(rs->fields().indexOf("ID"))));
+            auto fresh = db->openRecordset(std::string(bild ? "SELECT * FROM MitBild" : "SELECT * FROM Alle") +
+                                               " WHERE ID = " + id,
+                                           RecordsetType::Snapshot);
+            ASSERT_FALSE(fresh->eof());
+            for (int i = 0; i < rs->fields().count(); ++i) {
+                const std::string name = rs->fields()[i].name();
+                const std::string base = name.substr(name.find('.') + 1);
+                SCOPED_TRACE(name + " of row " + id);
+                const rt::Variant want = fresh->value(base), got = kept.cell(last, std::size_t(i));
+                EXPECT_EQ(got.type(), want.type());
+                EXPECT_EQ(got.isNull() ? "Null" : text(got), want.isNull() ? "Null" : text(want));
+            }
+        }
+        // Alle's rows were not read back; MitBild's (a binary field) were.
+        EXPECT_EQ(rs->data().rows->echo.known, !bild);
+    }
 }
 
 // A field reachable under two names shows a value set under either name.
