@@ -207,12 +207,12 @@ bool ZelleSpeichern(const ModuleContext& ctx, const grid::FlexGrid& fg, const rt
             switch (what) {
             case CellWrite::Nothing: break;
             case CellWrite::Add: {
-                const std::int32_t id = services::NeueID(ctx, *db, "", rs->name());
-                // NeueID has shown why it failed; a row without its own
-                // identifier is not stored.
-                if (id == 0) return false;
+                const services::NeueIdResult id = services::NeueIDGezaehlt(ctx, *db, "", rs->name());
+                // NeueID has shown why it failed; a row without an
+                // identifier of its own is not stored.
+                if (!id.counted) return false;
                 rs->addNew();
-                rs->field("BetriebsmittelID").setValue(rt::Variant(id));
+                rs->field("BetriebsmittelID").setValue(rt::Variant(id.id));
                 rs->field("PrüfungID").setValue(rt::Variant(key));
                 rs->field("Zeile").setValue(rt::Variant(std::int32_t(row)));
                 rs->field("Spalte").setValue(rt::Variant(std::int32_t(col)));

@@ -43,11 +43,11 @@ void StandardSpeichern(const ModuleContext& ctx, const rt::Variant& pruefungId, 
             const engine::Field spalte = headings->fields()["Spalte"];
             const engine::Field inhalt = headings->fields()["Inhalt"];
             for (; !headings->eof(); headings->moveNext()) {
-                const std::int32_t id = services::NeueID(ctx, *db, "", standard->name());
-                if (id == 0) throw err::noRecordId(kStandardTable);
+                const services::NeueIdResult id = services::NeueIDGezaehlt(ctx, *db, "", standard->name());
+                if (!id.counted) throw err::noRecordId(kStandardTable);
                 standard->addNew();
                 try {
-                    standard->field("BetriebsmittelID").setValue(rt::Variant(id));
+                    standard->field("BetriebsmittelID").setValue(rt::Variant(id.id));
                     standard->field("Zeile").setValue(zeile.value());
                     standard->field("Spalte").setValue(spalte.value());
                     standard->field("Inhalt").setValue(inhalt.value());
