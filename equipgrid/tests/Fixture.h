@@ -71,8 +71,9 @@ struct DbPair : ::testing::Test {
         std::vector<std::string> out;
         for (; !rs->eof(); rs->moveNext()) {
             const rt::Variant v = rs->value("Inhalt");
-            out.push_back(std::to_string(rs->value("Zeile").longValue()) + "," +
-                          std::to_string(rs->value("Spalte").longValue()) + "=" +
+            const rt::Regional& r = rt::Regional::german();
+            out.push_back(std::to_string(rt::toLong(rs->value("Zeile"), r)) + "," +
+                          std::to_string(rt::toLong(rs->value("Spalte"), r)) + "=" +
                           (v.isNull() ? "<null>" : v.stringValue()));
         }
         return out;
@@ -85,7 +86,7 @@ struct DbPair : ::testing::Test {
                                              " ORDER BY BetriebsmittelID",
                                          engine::RecordsetType::Snapshot);
         std::vector<std::int32_t> out;
-        for (; !rs->eof(); rs->moveNext()) out.push_back(rs->value(0).longValue());
+        for (; !rs->eof(); rs->moveNext()) out.push_back(rt::toLong(rs->value(0), rt::Regional::german()));
         return out;
     }
 };
