@@ -136,15 +136,15 @@ void Betriebsmittel::fitGrid() {
 void Betriebsmittel::onTerminate() {
     // The database is library-wide: its release ends it for every control
     // of this thread until trelvanDB is set again; the allocator lets go of
-    // its counter cursor.
+    // its counter cursor (NeueID with two empty arguments).
     if (EquipState* s = static_cast<EquipLibrary&>(library()).state.find()) {
-        ModuleContext ctx{*s, ui(), settings(), regional()};
         std::shared_ptr<engine::Database> db = std::move(s->db);
-        if (db) {
+        if (db && site().ui && site().settings) {
+            const ModuleContext ctx{*s, ui(), settings(), regional()};
             (void)services::NeueID(ctx, *db, "", "");
         } else {
-            // The reset without a database at hand: what NeueID("", "")
-            // does, the offset factor kept.
+            // The same reset without a database or UI at hand: the offset
+            // factor is kept.
             s->idAllocator.replicaId = rt::Variant();
             s->idAllocator.counter.reset();
             s->idAllocator.counterDb = nullptr;

@@ -3,6 +3,7 @@
 // and the commit of an edit.
 #include <sqlite3.h>
 
+#include "Editing.h"
 #include "Fixture.h"
 #include "hosting/ControlClass.h"
 #include "hosting/IControl.h"
@@ -146,6 +147,25 @@ TEST_F(Frame, OneEditIsStoredOnceWhicheverEventsFollow) {
     ui.doEvents();
     EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(cellsOf(test), (std::vector<std::string>{"2,2=abc"}));
+}
+
+TEST_F(Frame, TheEndOfAControlReleasesTheAllocatorsCursor) {
+    auto c = create();
+    Betriebsmittel& b = of(c);
+    hosting::setProperty(*c, "trelvanDB", object(frontend));
+    hosting::letProperty(*c, "trelvanReplicaID", rt::Variant(replica.sqlLiteral()));
+    hosting::letProperty(*c, "PrüfungID", rt::Variant(test));
+    b.gridBetrieb().setTextMatrix(1, 1, "neu");
+    ASSERT_TRUE(ZelleSpeichern(b.moduleContext(), b.gridBetrieb(), rt::Variant(test), 1, 1));
+    const EquipState& s = library.state.get();
+    EXPECT_TRUE(s.idAllocator.counter != nullptr);
+    EXPECT_EQ(s.idAllocator.tableName, "0100_Betriebsmittel");
+    c.reset();
+    EXPECT_TRUE(s.idAllocator.counter == nullptr);
+    EXPECT_EQ(s.idAllocator.tableName, "");
+    EXPECT_TRUE(s.idAllocator.replicaId.isEmpty());
+    EXPECT_EQ(s.idAllocator.offsetFaktor, 1);   // kept
+    EXPECT_TRUE(s.db == nullptr);
 }
 
 TEST_F(Frame, ANewTestTakesNoEditOfThePreviousOne) {
