@@ -16,7 +16,8 @@
 // The layer works on the front-end through its links, as the control does.
 // Prints figures; exits 0 (not a test), 1 when a side goes wrong.
 //
-//   bench_equipgrid [FOLDER]   (default: a folder below the temp folder)
+//   bench_equipgrid [--reads] [FOLDER]   (default: a folder below the temp
+//                                         folder; --reads: (a) and (b) only)
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -85,8 +86,14 @@ struct Raw {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path dir =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "bench_equipgrid";
+    bool readsOnly = false;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_equipgrid";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--reads")
+            readsOnly = true;
+        else
+            dir = argv[i];
+    }
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string backPath = (dir / "Daten.mdb").string(), frontPath = (dir / "Pruefung.mde").string();
@@ -165,6 +172,8 @@ int main(int argc, char** argv) {
         });
     if (combo.listCount() != static_cast<long>(rawHeadings) || rawHeadings < kHeadings)
         fail("(b): the lists differ");
+
+    if (readsOnly) return 0;
 
     // (c) commits
     int round = 0;
