@@ -12,6 +12,7 @@
 #include "runtime/Text.h"
 #include "services/NeueID.h"
 #include "toolkit/ComboBox.h"
+#include "services/Zellenwege.h"
 #include "toolkit/Keys.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/UiServices.h"
@@ -20,49 +21,10 @@ namespace equipgrid {
 
 namespace {
 
-constexpr const char* kTable = "0100_Betriebsmittel";
 
 // Offsets of the editors inside the cell (twips).
 constexpr int kBoxLeft = 60, kBoxTop = 70, kBoxNarrower = 25, kBoxLower = 30;
 constexpr int kComboLeft = 40, kComboTop = 30;
-
-bool wholeTextSelected(const tk::EditControl& e) {
-    return static_cast<std::size_t>(e.selLength()) == e.textLength();
-}
-
-// The next cell row by row, skipping columns of no width; at the last cell
-// of the grid the current cell stays.
-void nextCell(grid::FlexGrid& fg) {
-    const int c0 = fg.col();
-    do {
-        if (fg.col() < fg.cols() - 1) {
-            fg.setCol(fg.col() + 1);
-        } else if (fg.row() < fg.rows() - 1) {
-            fg.setRow(fg.row() + 1);
-            fg.setCol(fg.fixedCols());
-        } else {
-            fg.setCol(c0);
-            return;
-        }
-    } while (fg.cellWidth() <= 0);
-}
-
-// The previous cell: column 1 goes back to the last column of the row
-// above (not below the first entry row); at row 1 column 1 it stays.
-void previousCell(grid::FlexGrid& fg) {
-    const int c0 = fg.col();
-    do {
-        if (fg.col() > 1) {
-            fg.setCol(fg.col() - 1);
-        } else if (fg.row() > fg.fixedRows()) {
-            fg.setRow(fg.row() - 1);
-            fg.setCol(fg.cols() - 1);
-        } else {
-            fg.setCol(c0);
-            return;
-        }
-    } while (fg.cellWidth() <= 0);
-}
 
 } // namespace
 
@@ -131,7 +93,7 @@ void EditorTaste(grid::FlexGrid& fg, tk::EditControl& editor, tk::TextBox* textE
         fg.setFocus();
         return;
     case tk::key::Left:
-        if (editor.selStart() == 0 || wholeTextSelected(editor)) move = Move::Previous;
+        if (editor.selStart() == 0 || services::ganzerTextMarkiert(editor)) move = Move::Previous;
         break;
     case tk::key::Up:
         if (isText) move = Move::Up;
@@ -142,7 +104,7 @@ void EditorTaste(grid::FlexGrid& fg, tk::EditControl& editor, tk::TextBox* textE
     case tk::key::Right:
         if (!isText)
             move = Move::Heading;
-        else if (static_cast<std::size_t>(editor.selStart()) == editor.textLength() || wholeTextSelected(editor))
+        else if (static_cast<std::size_t>(editor.selStart()) == editor.textLength() || services::ganzerTextMarkiert(editor))
             move = Move::Next;
         break;
     case tk::key::Return:
@@ -154,8 +116,8 @@ void EditorTaste(grid::FlexGrid& fg, tk::EditControl& editor, tk::TextBox* textE
     fg.setFocus();
     ui.doEvents();
     switch (move) {
-    case Move::Next: nextCell(fg); break;
-    case Move::Previous: previousCell(fg); break;
+    case Move::Next: services::naechsteZelle(fg); break;
+    case Move::Previous: services::vorherigeZelle(fg); break;
     case Move::Up:
         if (fg.row() > fg.fixedRows()) fg.setRow(fg.row() - 1);
         break;
