@@ -215,8 +215,12 @@ rt::Variant Betriebsmittel::allowEdits() const {
 }
 
 void Betriebsmittel::setAllowEdits(const rt::Variant& v) {
-    allowEdits_ = v.type() == rt::VarType::Boolean ? std::int16_t(v.boolValue() ? -1 : 0)
-                                                  : rt::toInteger(v, regional());
+    // A number keeps its 16-bit value (1 stays 1, which is not true);
+    // anything else converts as to a Boolean ("True" is -1).
+    if (v.type() != rt::VarType::Boolean && v.isNumberKind())
+        allowEdits_ = rt::toInteger(v, regional());
+    else
+        allowEdits_ = rt::toBool(v, regional()) ? -1 : 0;
     propertyChanged("AllowEdits");
     const bool on = allowEdits_ == -1;
     grid_.setBackColor(on ? tk::kWindowBackground : surface_.backColor());

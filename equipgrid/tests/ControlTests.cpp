@@ -39,8 +39,10 @@ TEST_F(Frame, OnlyMinusOneAllowsEditing) {
     struct Case {
         rt::Variant value;
         bool on;
-    } cases[] = {{rt::Variant(true), true}, {rt::Variant(std::int16_t(1)), false},
-                 {rt::Variant(std::int16_t(-1)), true}, {rt::Variant(false), false}};
+    } cases[] = {{rt::Variant(true), true},           {rt::Variant(std::int16_t(1)), false},
+                 {rt::Variant(std::int16_t(-1)), true}, {rt::Variant(false), false},
+                 {rt::Variant(std::int32_t(-1)), true}, {rt::Variant("True"), true},
+                 {rt::Variant(2.0), false}};
     for (const Case& k : cases) {
         hosting::letProperty(*c, "AllowEdits", k.value);
         EXPECT_EQ(b.gridBetrieb().backColor(), k.on ? tk::kWindowBackground : own);
