@@ -63,6 +63,9 @@ void StandardSpeichern(const ModuleContext& ctx, const rt::Variant& pruefungId, 
         ws.commitTrans();
     } catch (...) {
         ws.rollback();
+        // The counter row the allocator stands on may have been written
+        // (or created) in the transaction: it counts afresh next time.
+        (void)services::NeueID(ctx, *db, "", "");
         throw;
     }
     headings->close();

@@ -17,9 +17,10 @@ namespace equipgrid {
 // The replacement is one transaction of the database's workspace: when
 // anything fails (the statement, a row, an identifier NeueID could not
 // give), it is rolled back, so the language keeps its previous standard,
-// and the error reaches the caller. The busy pointer is shown meanwhile and
-// reset in every case. The language goes into the DELETE as a text
-// constant with its apostrophes doubled.
+// and the error reaches the caller; the allocator is reset, so that its
+// next identifier is counted from the counter row as rolled back. The busy
+// pointer is shown meanwhile and reset in every case. The language goes
+// into the DELETE as a text constant with its apostrophes doubled.
 void StandardSpeichern(const ModuleContext& ctx, const rt::Variant& pruefungId, const std::string& sSprache);
 
 // The DELETE of a language's standard rows.

@@ -214,5 +214,27 @@ TEST_F(Standard, AFailureKeepsThePreviousStandard) {
     EXPECT_RT_ERROR(frontend->workspace().commitTrans(), engine::err::CommitWithoutBegin);
 }
 
+TEST_F(Standard, AfterAFailedFirstStandardTheNextIsCountedAfresh) {
+    // No counter row for the standard table yet: the failed replacement
+    // rolls back the row its first identifier created.
+    writer.addEquipment(test, {{0, 1, "Hersteller"}, {0, 2, "kaputt"}});
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(backendPath.c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON [0100_BetriebsmittelStandard] "
+                           "WHEN NEW.Inhalt = 'kaputt' BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_ANY_THROW(StandardSpeichern(ctx, rt::Variant(test), "Deutsch"));
+    ASSERT_EQ(sqlite3_exec(h, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    StandardSpeichern(ctx, rt::Variant(test), "Deutsch");
+    EXPECT_EQ(cells("0100_BetriebsmittelStandard", "Sprache = 'Deutsch'"),
+              (std::vector<std::string>{"0,1=Hersteller", "0,2=kaputt"}));
+    EXPECT_EQ(ids("0100_BetriebsmittelStandard", "Sprache = 'Deutsch'"),
+              (std::vector<std::int32_t>{100010000, 100010001}));
+    EXPECT_EQ(boxTexts().size(), 0u);
+}
+
 } // namespace
 } // namespace equipgrid::test
