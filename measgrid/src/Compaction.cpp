@@ -9,6 +9,7 @@
 #include "runtime/Convert.h"
 #include "toolkit/UiServices.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace measgrid {
@@ -112,11 +113,13 @@ void placeCompact(engine::Database& fe, const rt::Variant& circuit, const rt::Va
     rsPlatz->moveFirst();
     rsPlatz->moveNext();
     for (; !rsPlatz->eof(); rsPlatz->moveNext()) {
+        std::vector<int> failedGroups;   // first positions of the groups of this row that could not move
         for (int i = 1; i < count; ++i) {
             const rt::Variant v = rsPlatz->value(i);
             if (v.isNull() || rt::textOf(v, ctx.regional).empty()) continue;
             if (!istAusloeser(names[i])) continue;
             const std::vector<int> group = GruppeVon(names, i);
+            if (std::find(failedGroups.begin(), failedGroups.end(), group.front()) != failedGroups.end()) continue;
             rsZiel->findFirst(LeerKriterium(names, group));
             if (rsZiel->noMatch() || rsZiel->absolutePosition() >= rsPlatz->absolutePosition()) continue;
             // The group moves whole or not at all.
@@ -137,6 +140,7 @@ void placeCompact(engine::Database& fe, const rt::Variant& circuit, const rt::Va
                 continue;
             }
             tx.ws.rollback();
+            failedGroups.push_back(group.front());
             // The place's work so far is kept; nobody waits for the lock
             // while the message is read.
             const std::string text = verschiebenFehler(*failure, failedField, messIdText(*rsZiel, ctx),

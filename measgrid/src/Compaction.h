@@ -17,7 +17,8 @@
 // group is moved whole or not at all (a savepoint): when WertVerschieben
 // fails for one of its fields, the fields moved before it go back, the
 // place's work so far is committed and the error reported, and the
-// compaction goes on with the next field.
+// compaction goes on with the next field; the group's other triggers in
+// that row do not try it again.
 //
 // Errors of the compaction itself (a cursor that cannot be opened or moved,
 // a place or limit cursor without rows, a deletion) end it: the place's
