@@ -1,6 +1,11 @@
 // Row insertion and deletion through the control's guarded input: where a
 // new place is shown, how values and limit rows move down, the identifier
 // it gets, scrolling, and the deletion passes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
 #include "Fixture.h"
 #include "Rows.h"
 #include "hosting/PropertyBag.h"
@@ -221,6 +226,65 @@ TEST_F(RowCommands, DeletionPasses) {
     host.ui.queueAnswer(tk::mb::Yes);
     press("ComLöschen");
     EXPECT_EQ(db.count("SELECT * FROM [0100_Messung]"), before);
+}
+
+// Two hosts insert places into circuits of one back-end at the same time:
+// no identifier is handed out twice and no place is lost.
+TEST(RowCommandsTogether, TwoProcessesInsertingLoseNothing) {
+    DbPair db;
+    const std::int32_t circuits[2] = {db.circuitOfPlaces(1), db.circuitOfPlaces(1)};
+    db.backend->close();
+    db.frontend->close();
+    constexpr int kInsertions = 60;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t pids[2];
+    for (int w = 0; w < 2; ++w) {
+        pids[w] = ::fork();
+        ASSERT_GE(pids[w], 0);
+        if (pids[w] == 0) {
+            int rc = 0;
+            {
+                ::close(gate[1]);
+                Host host;
+                engine::Engine eng{rt::Regional::german()};
+                auto fe = eng.defaultWorkspace().openDatabase(db.frontendPath);
+                auto ctl = host.create();
+                letProperty(*ctl, "trelvanReplicaID", rt::Variant(db.replica.sqlLiteral()));
+                setProperty(*ctl, "trelvanDB", object(fe));
+                letProperty(*ctl, "StromkreisID", rt::Variant(circuits[w]));
+                auto& button = Host::of(ctl).userControl()->control("ComZeileEinfügen");
+                char go = 0;
+                if (::read(gate[0], &go, 1) != 1) rc = 3;
+                for (int i = 0; i < kInsertions; ++i) ctl->input(tk::Input::click(button, 10, 10));
+                if (!host.ui.boxes().empty()) rc = 2;
+                if (Host::of(ctl).fg2().rows() != 4 + 1 + kInsertions) rc = 4;
+            }
+            ::_exit(rc);
+        }
+    }
+    ::close(gate[0]);
+    ASSERT_EQ(::write(gate[1], "gg", 2), 2);
+    ::close(gate[1]);
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    engine::Engine eng{rt::Regional::german()};
+    auto be = eng.defaultWorkspace().openDatabase(db.backendPath);
+    std::set<std::int32_t> seen;
+    for (std::int32_t circuit : circuits) {
+        auto rs = be->openRecordset("SELECT MessID FROM [0100_Messung] WHERE StromkreisID = " + std::to_string(circuit),
+                                    engine::RecordsetType::Snapshot);
+        int n = 0;
+        for (; !rs->eof(); rs->moveNext(), ++n) EXPECT_TRUE(seen.insert(rs->value("MessID").longValue()).second);
+        EXPECT_EQ(n, 1 + kInsertions) << circuit;
+    }
+    auto counter = be->openRecordset("SELECT LastID FROM IDIncrement WHERE TabelleName = '0100_Messung'",
+                                     engine::RecordsetType::Snapshot);
+    ASSERT_FALSE(counter->eof());
+    EXPECT_EQ(counter->value("LastID").longValue(), *seen.rbegin());
 }
 
 } // namespace
