@@ -52,6 +52,14 @@ std::int32_t firstIdOf(std::int32_t offsetFaktor) {
     return checkedLong(static_cast<std::int64_t>(checkedLong(offsetFaktor * kIdBlock)) + kFirstIdInBlock);
 }
 
+void NeueIDZuruecksetzen(SharedState& state) {
+    IdAllocatorState& a = state.idAllocator;
+    a.replicaId = rt::Variant();
+    a.counter.reset();
+    a.counterDb = nullptr;
+    a.tableName.clear();
+}
+
 NeueIdResult neueIdCore(SharedState& state, const rt::Regional& regional, tk::UiServices& ui,
                         const std::function<void()>& beforeMessage, engine::Database& db,
                         std::string_view sTabelle, std::string_view sQuelle) {
@@ -64,10 +72,7 @@ NeueIdResult neueIdCore(SharedState& state, const rt::Regional& regional, tk::Ui
         if (!sQuelle.empty()) {
             table = idTableName(sQuelle);
         } else if (sTabelle.empty()) {
-            a.replicaId = rt::Variant();
-            a.counter.reset();
-            a.counterDb = nullptr;
-            a.tableName.clear();
+            NeueIDZuruecksetzen(state);
             return result;
         } else {
             table = std::string(sTabelle);

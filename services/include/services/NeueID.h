@@ -65,6 +65,10 @@ NeueIdResult neueIdCore(SharedState& state, const rt::Regional& regional, tk::Ui
                         const std::function<void()>& beforeMessage, engine::Database& db,
                         std::string_view sTabelle, std::string_view sQuelle);
 
+// What NeueID with two empty arguments does: the cached replica and table
+// emptied, the counter cursor released; the offset factor stays.
+void NeueIDZuruecksetzen(SharedState& state);
+
 template <class State>
 std::int32_t NeueID(const ModuleContext<State>& ctx, engine::Database& db, std::string_view sTabelle,
                     std::string_view sQuelle) {
