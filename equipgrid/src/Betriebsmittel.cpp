@@ -143,12 +143,7 @@ void Betriebsmittel::onTerminate() {
             const ModuleContext ctx{*s, ui(), settings(), regional()};
             (void)services::NeueID(ctx, *db, "", "");
         } else {
-            // The same reset without a database or UI at hand: the offset
-            // factor is kept.
-            s->idAllocator.replicaId = rt::Variant();
-            s->idAllocator.counter.reset();
-            s->idAllocator.counterDb = nullptr;
-            s->idAllocator.tableName.clear();
+            services::NeueIDZuruecksetzen(*s);   // the same reset without a database or UI at hand
         }
     }
     surface_.terminate();
