@@ -3,10 +3,10 @@
 // DELETE and synchronous=FULL as the engine keeps its files). The sides take
 // turns, bench::kRounds rounds each; printed are the medians, their ratio
 // and the spread of the per-round ratios (bench/support/Figure.h).
-//   (a) BetriebsmittelLaden of a test with 49 x 59 stored cells into the
+//   (a) BetriebsmittelLaden (20 per round) of a test with 49 x 59 stored cells into the
 //       laid-out grid vs reading the test's rows (every column) by
 //       PrüfungID;
-//   (b) KopfzelleBearbeiten over a column heading while 5,000 distinct
+//   (b) KopfzelleBearbeiten (20 per round) over a column heading while 5,000 distinct
 //       column headings are stored (the query and the filling of the list)
 //       vs SELECT DISTINCT Inhalt ... WHERE Zeile = 0 read into a vector;
 //   (c) 1,000 commits of edited cells (ZelleSpeichern: the lookup of the
@@ -45,6 +45,9 @@ namespace {
 
 constexpr int kHeadings = 5000;
 constexpr int kCommits = 1000;
+// Loadings and openings per round: a single one takes a few milliseconds,
+// too short to time steadily on a machine shared with other work.
+constexpr int kRepeats = 20;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -144,15 +147,20 @@ int main(int argc, char** argv) {
     // (a) loading
     std::size_t rawCells = 0;
     bench::figure(
-        "(a) loading 49 x 59 cells", "raw SELECT", "",
-        [&] { equipgrid::BetriebsmittelLaden(front.get(), rt::Variant(test), fg, regional); },
+        "(a) loading 49 x 59 cells, 20 times", "raw SELECT", "",
         [&] {
-            std::vector<std::string> rows;
-            sqlite3_bind_int(raw.load, 1, test);
-            while (sqlite3_step(raw.load) == SQLITE_ROW)
-                for (int i = 0; i < 5; ++i) rows.push_back(Raw::text(raw.load, i));
-            sqlite3_reset(raw.load);
-            rawCells = rows.size() / 5;
+            for (int k = 0; k < kRepeats; ++k)
+                equipgrid::BetriebsmittelLaden(front.get(), rt::Variant(test), fg, regional);
+        },
+        [&] {
+            for (int k = 0; k < kRepeats; ++k) {
+                std::vector<std::string> rows;
+                sqlite3_bind_int(raw.load, 1, test);
+                while (sqlite3_step(raw.load) == SQLITE_ROW)
+                    for (int i = 0; i < 5; ++i) rows.push_back(Raw::text(raw.load, i));
+                sqlite3_reset(raw.load);
+                rawCells = rows.size() / 5;
+            }
         });
     if (fg.textMatrix(48, 58) != "Zelle 48/58" || rawCells != static_cast<std::size_t>(49 * 59 - 1))
         fail("(a): the sides read different cells");
@@ -162,13 +170,17 @@ int main(int argc, char** argv) {
     fg.setRow(0);
     fg.setCol(1);
     bench::figure(
-        "(b) combo editor over 5,000 headings", "raw SELECT DISTINCT", "(target < 2)",
-        [&] { equipgrid::KopfzelleBearbeiten(fg, combo, 32, front.get()); },
+        "(b) combo editor over 5,000 headings, 20 times", "raw SELECT DISTINCT", "(target < 2)",
         [&] {
-            std::vector<std::string> items;
-            while (sqlite3_step(raw.distinct) == SQLITE_ROW) items.push_back(Raw::text(raw.distinct, 0));
-            sqlite3_reset(raw.distinct);
-            rawHeadings = items.size();
+            for (int k = 0; k < kRepeats; ++k) equipgrid::KopfzelleBearbeiten(fg, combo, 32, front.get());
+        },
+        [&] {
+            for (int k = 0; k < kRepeats; ++k) {
+                std::vector<std::string> items;
+                while (sqlite3_step(raw.distinct) == SQLITE_ROW) items.push_back(Raw::text(raw.distinct, 0));
+                sqlite3_reset(raw.distinct);
+                rawHeadings = items.size();
+            }
         });
     if (combo.listCount() != static_cast<long>(rawHeadings) || rawHeadings < kHeadings)
         fail("(b): the lists differ");
