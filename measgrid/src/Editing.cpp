@@ -12,6 +12,7 @@
 #include "grid/FlexGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
+#include "services/Zellenwege.h"
 #include "toolkit/Keys.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/UiServices.h"
@@ -25,43 +26,6 @@ constexpr const char* kQuery = "MessungenVonStromkreis";
 // Offsets of the edit box inside the cell (twips), so that the cell's
 // border stays visible around it.
 constexpr int kBoxLeft = 100, kBoxTop = 70, kBoxNarrower = 75, kBoxLower = 30;
-
-// The next cell in reading order, skipping hidden columns; stays where it
-// is at the last cell.
-void nextCell(grid::FlexGrid& fg) {
-    const int c0 = fg.col();
-    do {
-        if (fg.col() < fg.cols() - 1) {
-            fg.setCol(fg.col() + 1);
-        } else if (fg.row() < fg.rows() - 1) {
-            fg.setRow(fg.row() + 1);
-            fg.setCol(fg.fixedCols());
-        } else {
-            fg.setCol(c0);
-            return;
-        }
-    } while (fg.cellWidth() <= 0);
-}
-
-// The previous cell; column 1 (the place number) is reachable backwards.
-void previousCell(grid::FlexGrid& fg) {
-    const int c0 = fg.col();
-    do {
-        if (fg.col() > 1) {
-            fg.setCol(fg.col() - 1);
-        } else if (fg.row() > fg.fixedRows()) {
-            fg.setRow(fg.row() - 1);
-            fg.setCol(fg.cols() - 1);
-        } else {
-            fg.setCol(c0);
-            return;
-        }
-    } while (fg.cellWidth() <= 0);
-}
-
-bool wholeTextSelected(const tk::TextBox& box) {
-    return static_cast<std::size_t>(box.selLength()) == box.textLength();
-}
 
 } // namespace
 
@@ -89,10 +53,10 @@ void EditorTaste(grid::FlexGrid& fg, tk::TextBox& box, int& keyCode, const Modul
     case tk::key::Return:
     case 10: move = Move::Next; break;
     case tk::key::Right:
-        if (static_cast<std::size_t>(box.selStart()) == box.textLength() || wholeTextSelected(box)) move = Move::Next;
+        if (static_cast<std::size_t>(box.selStart()) == box.textLength() || services::ganzerTextMarkiert(box)) move = Move::Next;
         break;
     case tk::key::Left:
-        if (box.selStart() == 0 || wholeTextSelected(box)) move = Move::Previous;
+        if (box.selStart() == 0 || services::ganzerTextMarkiert(box)) move = Move::Previous;
         break;
     case tk::key::Up: move = Move::Up; break;
     case tk::key::Down: move = Move::Down; break;
@@ -116,8 +80,8 @@ void EditorTaste(grid::FlexGrid& fg, tk::TextBox& box, int& keyCode, const Modul
         return;
     }
     switch (move) {
-    case Move::Next: nextCell(fg); break;
-    case Move::Previous: previousCell(fg); break;
+    case Move::Next: services::naechsteZelle(fg); break;
+    case Move::Previous: services::vorherigeZelle(fg); break;
     case Move::Up:
         if (fg.row() > fg.fixedRows()) fg.setRow(fg.row() - 1);
         break;

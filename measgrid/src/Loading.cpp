@@ -16,6 +16,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "services/ColumnWidths.h"
+#include "services/Schluessel.h"
 #include "settings/Store.h"
 #include "toolkit/UiServices.h"
 
@@ -44,32 +45,9 @@ void showPointer(const ModuleContext& ctx, int shape) { ctx.ui.setMousePointer(s
 } // namespace
 
 std::string circuitKeyText(const rt::Variant& circuit, const rt::Regional& regional) {
-    auto notNumber = [](const std::string& shown) { return err::circuitNotNumber(shown); };
-    switch (circuit.type()) {
-    case rt::VarType::Integer: return std::to_string(circuit.integerValue());
-    case rt::VarType::Long: return std::to_string(circuit.longValue());
-    case rt::VarType::Double: {
-        const double d = circuit.doubleValue();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-            return std::to_string(static_cast<long long>(d));
-        throw notNumber(rt::numberToText(d, regional));
-    }
-    case rt::VarType::String: {
-        const std::string s = rt::text::trim(circuit.stringValue());
-        if (s.empty()) break;
-        std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-        bool digits = i < s.size();
-        for (std::size_t k = i; k < s.size(); ++k)
-            if (s[k] < '0' || s[k] > '9') digits = false;
-        if (!digits) throw notNumber(s);
-        return s[0] == '+' ? s.substr(1) : s;
-    }
-    case rt::VarType::Empty:
-    case rt::VarType::Null: break;
-    case rt::VarType::Object: throw notNumber(rt::typeName(circuit.type()));
-    default: throw notNumber(rt::textOf(circuit, regional));   // a Boolean, a date: as the user writes them
-    }
-    throw err::noCircuit();
+    return services::Schluesseltext(
+        circuit, regional, [] { return err::noCircuit(); },
+        [](const std::string& shown) { return err::circuitNotNumber(shown); });
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "Messungen.h"
 
 #include "ColumnCatalog.h"
+#include "Compaction.h"
 #include "Editing.h"
+#include "Rows.h"
 #include "Limits.h"
 #include "Loading.h"
 #include "MeasErrors.h"
@@ -15,6 +17,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "services/ColumnWidths.h"
+#include "services/NeueID.h"
 #include "services/Sprachbindung.h"
 #include "services/Sprachen.h"
 #include "settings/Store.h"
@@ -137,6 +140,12 @@ Messungen::Messungen(const hosting::CreateContext& ctx)
     surface_.menu("mnuKopieren").onClick = [this] { mnuKopieren_Click(); };
     surface_.menu("mnuEinfügen").onClick = [this] { mnuEinfuegen_Click(); };
     surface_.menu("mnuInhalteLöschen").onClick = [this] { inhalteLoeschen(); };
+    comZeileEinfuegen_.onClick = [this] { ComZeileEinfuegen_Click(); };
+    surface_.menu("mnuZeileEinfügen").onClick = [this] { ComZeileEinfuegen_Click(); };
+    comLoeschen_.onClick = [this] { ComLoeschen_Click(); };
+    surface_.menu("mnuZeileLöschen").onClick = [this] { ComLoeschen_Click(); };
+    comKomprimieren_.onClick = [this] { ComKomprimieren_Click(); };
+    surface_.menu("mnuKomprimieren").onClick = [this] { ComKomprimieren_Click(); };
 }
 
 Messungen::~Messungen() = default;
@@ -189,7 +198,12 @@ void Messungen::layout() {
 void Messungen::onTerminate() {
     // The back-end is library-wide: its release ends it for every control
     // of this thread until trelvanDB is set again.
-    if (MeasState* s = static_cast<MeasLibrary&>(library()).state.find()) s->backend.reset();
+    // The allocator's counter cursor goes with it (NeueID with two empty
+    // arguments).
+    if (MeasState* s = static_cast<MeasLibrary&>(library()).state.find()) {
+        services::NeueIDZuruecksetzen(*s);
+        s->backend.reset();
+    }
     surface_.terminate();
 }
 
@@ -483,6 +497,104 @@ void Messungen::mnuGrenzwerte_Click() {
     } catch (const rt::Error& e) {
         reportError(moduleContext(), e);
     }
+}
+
+// ---- row insertion and deletion ----------------------------------------------------
+
+void Messungen::ComZeileEinfuegen_Click() {
+    try {
+        const ModuleContext ctx = moduleContext();
+        const std::optional<std::int32_t> messId = PlatzAnlegen(stromkreisID_, ctx);
+        if (!messId) return;   // NeueID failed and said so; nothing stored
+        const int top = fg2_.topRow();
+        int target;
+        if (EinfuegenVor(fg2_.col(), fg2_.colSel(), fg2_.cols())) {
+            target = fg2_.row();
+            GrenzwerteVerschieben(fg2_, target, *messId, stromkreisID_, ctx);
+            fg2_.addItem("", target);
+            fg2_.refresh();
+            ZeilennummernVerschieben(fg2_, target, *messId);
+        } else {
+            fg2_.addItem("", fg2_.rows());
+            fg2_.refresh();
+            target = fg2_.rows() - 1;
+            fg2_.setRowData(target, *messId);
+        }
+        geaendert_ = -1;
+        UserControl_ExitFocus();
+        // Empty columns are shown; a change of the check box loads through
+        // its Click.
+        if (cheSpalten_.value() != 0)
+            cheSpalten_.setValue(0);
+        else
+            loadCircuit();
+        fg2_.setTopRow(target - top > 10 ? target - 10 : top);
+        fg2_.setRow(fg2_.rows() != kEmptyGridRows ? target : kFirstDataRow);
+        fg2_.setCol(1);
+        fg2_.setFocus();
+    } catch (const rt::Error& e) {
+        reportError(moduleContext(), e);
+    }
+}
+
+void Messungen::ComLoeschen_Click() {
+    services::Sprachen& spra = state().objSpra();
+    const int answer = ui().msgBox(spra.xText("Sicher Löschen"), tk::mb::YesNo | tk::mb::DefaultButton2,
+                                   spra.xText("Löschen von ") + " " + spra.xText("Zeile"));
+    if (answer == tk::mb::No) return;
+    ui().setMousePointer(11);
+    fg2_.setMousePointer(11);
+    try {
+        UserControl_ExitFocus();
+        const int top = fg2_.topRow();
+        const int first = std::min(fg2_.row(), fg2_.rowSel()), last = std::max(fg2_.row(), fg2_.rowSel());
+        const ModuleContext ctx = moduleContext();
+        for (int pass = 0; pass <= last - first; ++pass) PlatzLoeschen(fg2_, first, ctx);
+        loadCircuit();
+        if (top < fg2_.rows()) fg2_.setTopRow(top);
+        fg2_.setRow(fg2_.row());
+        enable("ComLöschen", false);
+    } catch (const rt::Error& e) {
+        // Reported like the module's errors; the grid shows what is stored.
+        ui().setMousePointer(0);
+        fg2_.setMousePointer(0);
+        reportError(moduleContext(), e);
+        loadCircuit();
+        return;
+    }
+    ui().setMousePointer(0);
+    fg2_.setMousePointer(0);
+}
+
+// ---- compaction ------------------------------------------------------------------------
+
+void Messungen::ComKomprimieren_Click() {
+    services::Sprachen& spra = state().objSpra();
+    const int answer = ui().msgBox(spra.xText("Sicher Komprimieren"), tk::mb::YesNo | tk::mb::DefaultButton2,
+                                   spra.xText("Komprimieren von Messungen"));
+    if (answer == tk::mb::No) return;
+    ui().setMousePointer(11);
+    fg2_.setMousePointer(11);
+    const int left = fg2_.leftCol();
+    try {
+        UserControl_ExitFocus();
+        bindTranslation();
+        MessungenLaden(cheSpalten_.value(), "A_MessVonStromSortiert", fg2_, stromkreisID_, moduleContext());
+        geaendert_ = -1;
+        UserControl_ExitFocus();
+        PlaetzeKomprimieren(stromkreisID_, moduleContext());
+        ui().setMousePointer(0);
+        loadCircuit();
+        fg2_.setLeftCol(left);
+    } catch (const rt::Error& e) {
+        // The busy pointers do not outlast the message.
+        ui().setMousePointer(0);
+        fg2_.setMousePointer(0);
+        reportError(moduleContext(), e);
+        return;
+    }
+    ui().setMousePointer(0);
+    fg2_.setMousePointer(0);
 }
 
 // ---- clipboard ---------------------------------------------------------------------

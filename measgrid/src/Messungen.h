@@ -108,6 +108,10 @@ private:
     void mnuAusschneiden_Click();
     void mnuKopieren_Click();
     void mnuEinfuegen_Click();
+    // Row insertion and deletion, compaction (buttons and menu items).
+    void ComZeileEinfuegen_Click();
+    void ComLoeschen_Click();
+    void ComKomprimieren_Click();
     void layout();
     void loadCircuit();
     void bindTranslation();

@@ -1,14 +1,19 @@
 #include "services/SharedState.h"
 
 #include "engine/Engine.h"
+#include "engine/Recordset.h"
 #include "services/Sprachen.h"
 
 namespace services {
 
 SharedState::SharedState() = default;
 
-// objSpra goes first: its handles belong to databases of the engine.
-SharedState::~SharedState() { objSpra_.reset(); }
+// objSpra and the counter cursor go first: they belong to databases of the
+// engine.
+SharedState::~SharedState() {
+    idAllocator.counter.reset();
+    objSpra_.reset();
+}
 
 engine::Engine& SharedState::engine(const rt::Regional& regional) {
     if (!engine_) engine_ = std::make_unique<engine::Engine>(regional);

@@ -20,7 +20,7 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one .deb in ${WORK}/cpack, found: ${debs}")
 endif()
 
-# What it holds: the main job's programs, the control library in the
+# What it holds: the main job's programs, the control libraries in the
 # product's folder under the multiarch library folder, the data; nothing of
 # the tests.
 run(dpkg-deb --contents ${debs})
@@ -30,7 +30,7 @@ foreach(file
     ./usr/bin/launchmde ./usr/bin/pruefgrid-start
     ./usr/share/pruefgrid/launcher/registry.reg
     ./usr/share/applications/pruefgrid-launchmde.desktop
-    ./usr/${LIBDIR}/pruefgrid/libmeasgrid.so
+    ./usr/${LIBDIR}/pruefgrid/libmeasgrid.so ./usr/${LIBDIR}/pruefgrid/libequipgrid.so
     ./usr/share/pruefgrid/demo/messungen.scn)
   string(FIND "${contents}" " ${file}\n" at)
   if(at EQUAL -1)

@@ -120,6 +120,9 @@ void schneider(CircuitWriter& w, SampleSummary& s)
         cells.push_back(e);
     w.addEquipment(test, cells);
     w.addEquipmentStandard("Deutsch", headings);
+    w.addEquipmentStandard("English", {{0, 1, "Manufacturer"}, {0, 2, "Type"}, {0, 3, "Serial number"},
+                                       {0, 4, "Next calibration"}, {1, 0, "Installation tester"},
+                                       {2, 0, "Insulation tester"}, {3, 0, "Clamp meter"}});
 }
 
 void huber(CircuitWriter& w, SampleSummary& s)

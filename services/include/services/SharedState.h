@@ -8,16 +8,32 @@
 //
 // The engine and objSpra are created on first use and live as long as the
 // state. The replica identifier and the application folder start Empty.
+// idAllocator is the state of the record identifier allocator (NeueID.h).
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/Regional.h"
 #include "runtime/Variant.h"
 
-namespace engine { class Engine; }
+namespace engine {
+class Engine;
+class Database;
+class Recordset;
+}
 
 namespace services {
 
 class Sprachen;
+
+// The allocator's state (NeueID): what survives from call to call.
+struct IdAllocatorState {
+    rt::Variant replicaId;                       // the replica whose offset factor was read
+    std::int32_t offsetFaktor = 0;
+    std::shared_ptr<engine::Recordset> counter;  // on the IDIncrement row of (offsetFaktor, tableName)
+    const engine::Database* counterDb = nullptr; // the database the counter cursor was opened on
+    std::string tableName;                       // the table the counter cursor counts for
+};
 
 class SharedState {
 public:
@@ -37,6 +53,7 @@ public:
 
     rt::Variant replicaId;   // trelvanReplicaID
     rt::Variant appPath;     // AppPath (a text once set)
+    IdAllocatorState idAllocator;
 
 private:
     std::unique_ptr<engine::Engine> engine_;
