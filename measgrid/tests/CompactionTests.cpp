@@ -266,7 +266,7 @@ TEST(CompactionKilled, NoValueIsLostOrDuplicated) {
     std::map<std::string, std::string> placeOf;   // value -> place
     constexpr int kPlaces = 40, kRowsPerPlace = 3;
     for (int p = 1; p <= kPlaces; ++p) {
-        char nr[8];
+        char nr[16];
         std::snprintf(nr, sizeof nr, "%03d", p);
         for (int r = 0; r < kRowsPerPlace; ++r) {
             sampledb::Row row{{"EigeneNr", nr}};
