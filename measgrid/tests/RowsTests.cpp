@@ -114,6 +114,12 @@ TEST_F(RowCommands, OneCellSelectedAppendsAPlaceWithTheNextIdentifier) {
     EXPECT_EQ(fg().col(), 1);
     EXPECT_EQ(m().cheSpalten().value(), 0);
     EXPECT_TRUE(host.ui.boxes().empty());
+    // The control's end resets the allocator: the counter cursor goes.
+    EXPECT_NE(m().state().idAllocator.counter, nullptr);
+    c.reset();
+    ASSERT_NE(host.library.state.find(), nullptr);
+    EXPECT_EQ(host.library.state.find()->idAllocator.counter, nullptr);
+    EXPECT_EQ(host.library.state.find()->idAllocator.tableName, "");
 }
 
 // Inserting before place 002 (a whole row, chosen from the table menu):
