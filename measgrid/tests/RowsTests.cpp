@@ -244,6 +244,7 @@ TEST(RowCommandsTogether, TwoProcessesInsertingLoseNothing) {
     constexpr int kInsertions = 60;
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
+    Host hosts[2];   // made here: each has a scratch folder of its own
     pid_t pids[2];
     for (int w = 0; w < 2; ++w) {
         pids[w] = ::fork();
@@ -252,7 +253,7 @@ TEST(RowCommandsTogether, TwoProcessesInsertingLoseNothing) {
             int rc = 0;
             {
                 ::close(gate[1]);
-                Host host;
+                Host& host = hosts[w];
                 engine::Engine eng{rt::Regional::german()};
                 auto fe = eng.defaultWorkspace().openDatabase(db.frontendPath);
                 auto ctl = host.create();
