@@ -46,7 +46,9 @@ TEST(CompactionRules, GroupsFromTheirTriggers) {
     for (const auto& c : cases) {
         const auto g = GruppeVon(names, c.trigger);
         EXPECT_EQ(g, c.group) << names[c.trigger];
-        if (c.criterion) EXPECT_EQ(LeerKriterium(names, g), c.criterion);
+        if (c.criterion) {
+            EXPECT_EQ(LeerKriterium(names, g), c.criterion);
+        }
     }
     // A group reaching outside the field list, or LoopRPE without its
     // named fields: 3265.
