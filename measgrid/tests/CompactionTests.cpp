@@ -1,5 +1,5 @@
 // Compaction: the group rules, the command through the control's guarded
-// input with the edge cases of its design, WertVerschieben's failures, and
+// input with its edge cases, WertVerschieben's failures, and
 // a compaction killed at random points.
 #include <signal.h>
 #include <sys/wait.h>
@@ -103,7 +103,7 @@ struct Compaction : ::testing::Test {
 
 const char* kTricky = "0,4' , DREH = 'x";
 
-// The places of the design's edge cases, rows in MessID order.
+// One place per edge case of compaction, rows in MessID order.
 std::vector<sampledb::Row> edgeCases() {
     return {
         {{"EigeneNr", "001"}, {"LOW", "0,1"}},                                  // 0
