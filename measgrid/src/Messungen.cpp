@@ -510,18 +510,15 @@ void Messungen::ComZeileEinfuegen_Click() {
         int target;
         if (EinfuegenVor(fg2_.col(), fg2_.colSel(), fg2_.cols())) {
             target = fg2_.row();
-            GrenzwerteVerschieben(fg2_, target, *messId, stromkreisID_, ctx);
-            fg2_.addItem("", target);
-            fg2_.refresh();
-            ZeilennummernVerschieben(fg2_, target, *messId);
+            einfuegenVor(target, *messId);
         } else {
             fg2_.addItem("", fg2_.rows());
             fg2_.refresh();
             target = fg2_.rows() - 1;
             fg2_.setRowData(target, *messId);
+            geaendert_ = -1;
+            UserControl_ExitFocus();
         }
-        geaendert_ = -1;
-        UserControl_ExitFocus();
         // Empty columns are shown; a change of the check box loads through
         // its Click.
         if (cheSpalten_.value() != 0)
@@ -534,6 +531,45 @@ void Messungen::ComZeileEinfuegen_Click() {
         fg2_.setFocus();
     } catch (const rt::Error& e) {
         reportError(moduleContext(), e);
+    }
+}
+
+// Before row r: the limit rows move down and the values are written back
+// moved down in one transaction of the front-end's workspace, so that
+// values and limits never part. A write-back that fails rolls both back
+// (before its message is shown); the new place then stays empty at the end.
+void Messungen::einfuegenVor(int r, std::int32_t messId) {
+    if (!state().frontend) throw err::notSet();
+    txtEdit_LostFocus();   // a pending edit is stored on its own first
+    engine::Workspace& ws = state().frontend->workspace();
+    ws.beginTrans();
+    bool open = true;
+    const auto rollback = [&] {
+        if (!open) return;
+        open = false;
+        try {
+            ws.rollback();
+        } catch (const rt::Error&) {
+        }
+    };
+    try {
+        ModuleContext ctx = moduleContext();
+        ctx.beforeMessage = rollback;
+        GrenzwerteVerschieben(fg2_, r, messId, stromkreisID_, *state().frontend, ctx);
+        fg2_.addItem("", r);
+        fg2_.refresh();
+        ZeilennummernVerschieben(fg2_, r, messId);
+        geaendert_ = -1;
+        fg2_LostFocus();
+        MessungenSpeichern(stromkreisID_, fg2_, txtEdit_, ctx);
+        geaendert_ = 0;
+        if (open) {
+            open = false;
+            ws.commitTrans();
+        }
+    } catch (...) {
+        rollback();
+        throw;
     }
 }
 

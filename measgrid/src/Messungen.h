@@ -110,6 +110,7 @@ private:
     void mnuEinfuegen_Click();
     // Row insertion and deletion, compaction (buttons and menu items).
     void ComZeileEinfuegen_Click();
+    void einfuegenVor(int r, std::int32_t messId);
     void ComLoeschen_Click();
     void ComKomprimieren_Click();
     void layout();

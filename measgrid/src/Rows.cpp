@@ -44,34 +44,21 @@ bool EinfuegenVor(int col, int colSel, int cols) {
 }
 
 void GrenzwerteVerschieben(grid::FlexGrid& fg, int r, std::int32_t messId, const rt::Variant& circuit,
-                           const ModuleContext& ctx) {
-    engine::Database& db = backendOf(ctx);
-    const std::string key = rt::textOf(circuit, ctx.regional);
-    engine::Workspace& ws = db.workspace();
-    ws.beginTrans();
-    try {
-        auto rs = db.openRecordset("SELECT * FROM 0100_Grenzwert WHERE StromkreisID = " + key,
-                                   engine::RecordsetType::Dynaset);
-        std::int32_t m = messId;
-        for (int i = fg.rows() - 1; i >= r; --i) {
-            const std::int32_t n = fg.rowData(i);
-            rs->findFirst("MessID = " + std::to_string(n));
-            if (!rs->noMatch()) {
-                rs->edit();
-                rs->field("MessID") = m;
-                rs->update();
-            }
-            m = n;
+                           engine::Database& db, const ModuleContext& ctx) {
+    auto rs = db.openRecordset("SELECT * FROM 0100_Grenzwert WHERE StromkreisID = " + rt::textOf(circuit, ctx.regional),
+                               engine::RecordsetType::Dynaset);
+    std::int32_t m = messId;
+    for (int i = fg.rows() - 1; i >= r; --i) {
+        const std::int32_t n = fg.rowData(i);
+        rs->findFirst("MessID = " + std::to_string(n));
+        if (!rs->noMatch()) {
+            rs->edit();
+            rs->field("MessID") = m;
+            rs->update();
         }
-        rs->close();
-        ws.commitTrans();
-    } catch (...) {
-        try {
-            ws.rollback();
-        } catch (const rt::Error&) {
-        }
-        throw;
+        m = n;
     }
+    rs->close();
 }
 
 void ZeilennummernVerschieben(grid::FlexGrid& fg, int r, std::int32_t messId) {

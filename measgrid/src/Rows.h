@@ -15,6 +15,7 @@
 #include "runtime/Variant.h"
 
 namespace grid { class FlexGrid; }
+namespace engine { class Database; }
 
 namespace measgrid {
 
@@ -35,10 +36,11 @@ bool EinfuegenVor(int col, int colSel, int cols);
 
 // Moves, bottom-up from the last grid row to row r, the limit row of each
 // place to the place below it and the last place's limit row to the new
-// place messId (its first limit row with "MessID = n"). One transaction of
-// the back-end's workspace: the limit rows move all or none.
+// place messId (its first limit row with "MessID = n"), through db (the
+// front-end, whose link reaches 0100_Grenzwert). The caller holds the
+// transaction that makes the move and the write-back one.
 void GrenzwerteVerschieben(grid::FlexGrid& fg, int r, std::int32_t messId, const rt::Variant& circuit,
-                           const ModuleContext& ctx);
+                           engine::Database& db, const ModuleContext& ctx);
 
 // After an empty grid row was inserted at r: grid rows r .. Rows - 2 take
 // the MessID of the row below them (the place at their position), the last

@@ -1,5 +1,5 @@
 // Compaction: the group rules, the command through the control's guarded
-// input with the edge cases of its design, WertVerschieben's failures, and
+// input with its edge cases, WertVerschieben's failures, and
 // a compaction killed at random points.
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,7 +46,9 @@ TEST(CompactionRules, GroupsFromTheirTriggers) {
     for (const auto& c : cases) {
         const auto g = GruppeVon(names, c.trigger);
         EXPECT_EQ(g, c.group) << names[c.trigger];
-        if (c.criterion) EXPECT_EQ(LeerKriterium(names, g), c.criterion);
+        if (c.criterion) {
+            EXPECT_EQ(LeerKriterium(names, g), c.criterion);
+        }
     }
     // A group reaching outside the field list, or LoopRPE without its
     // named fields: 3265.
@@ -101,7 +103,7 @@ struct Compaction : ::testing::Test {
 
 const char* kTricky = "0,4' , DREH = 'x";
 
-// The places of the design's edge cases, rows in MessID order.
+// One place per edge case of compaction, rows in MessID order.
 std::vector<sampledb::Row> edgeCases() {
     return {
         {{"EigeneNr", "001"}, {"LOW", "0,1"}},                                  // 0
@@ -266,7 +268,7 @@ TEST(CompactionKilled, NoValueIsLostOrDuplicated) {
     std::map<std::string, std::string> placeOf;   // value -> place
     constexpr int kPlaces = 40, kRowsPerPlace = 3;
     for (int p = 1; p <= kPlaces; ++p) {
-        char nr[8];
+        char nr[16];
         std::snprintf(nr, sizeof nr, "%03d", p);
         for (int r = 0; r < kRowsPerPlace; ++r) {
             sampledb::Row row{{"EigeneNr", nr}};

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include <sqlite3.h>
+
 #include "Fixture.h"
 #include "Rows.h"
 #include "hosting/PropertyBag.h"
@@ -114,6 +116,12 @@ TEST_F(RowCommands, OneCellSelectedAppendsAPlaceWithTheNextIdentifier) {
     EXPECT_EQ(fg().col(), 1);
     EXPECT_EQ(m().cheSpalten().value(), 0);
     EXPECT_TRUE(host.ui.boxes().empty());
+    // The control's end resets the allocator: the counter cursor goes.
+    EXPECT_NE(m().state().idAllocator.counter, nullptr);
+    c.reset();
+    ASSERT_NE(host.library.state.find(), nullptr);
+    EXPECT_EQ(host.library.state.find()->idAllocator.counter, nullptr);
+    EXPECT_EQ(host.library.state.find()->idAllocator.tableName, "");
 }
 
 // Inserting before place 002 (a whole row, chosen from the table menu):
@@ -153,6 +161,42 @@ TEST_F(RowCommands, AWholeRowSelectedInsertsBeforeItMovingValuesAndLimits) {
     EXPECT_EQ(fg().textMatrix(7, 1), "003");
     EXPECT_EQ(fg().row(), 5);
     EXPECT_TRUE(host.ui.boxes().empty());
+}
+
+// A write-back that fails while inserting before a row takes the limit
+// moves back with it: values and limit rows stay together, and the new
+// place stays empty at the end.
+TEST_F(RowCommands, AFailedWriteBackKeepsValuesAndLimitsTogether) {
+    show(places(3));
+    for (int i = 0; i < 3; ++i)
+        db.backend->execute("UPDATE [0100_Grenzwert] SET LOW = '<" + std::to_string(i + 1) + "' WHERE MessID = " +
+                            std::to_string(ids[i]));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.backendPath.c_str(), &h), SQLITE_OK);
+        sqlite3_busy_timeout(h, 5000);
+        const std::string trigger = "CREATE TRIGGER refuse BEFORE UPDATE ON \"0100_Messung\" WHEN NEW.MessID = " +
+                                    std::to_string(ids[2]) +
+                                    " AND NEW.LOW = '0,2' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+        ASSERT_EQ(sqlite3_exec(h, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    letProperty(*c, "StromkreisID", rt::Variant(circuit));
+    host.ui.clearLog();
+    select(5, 2, 5, fg().cols() - 1);
+    press("ComZeileEinfügen");
+    ASSERT_EQ(host.ui.boxes().size(), 1u);
+    EXPECT_EQ(host.ui.boxes()[0].prompt.substr(0, 5), "3022 ");
+    const auto all = stored();
+    ASSERT_EQ(all.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(field(ids[i], "LOW"), "0," + std::to_string(i + 1));
+        EXPECT_EQ(limit(ids[i], "LOW"), "<" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(field(all.back(), "LOW"), "<null>");   // never written
+    EXPECT_EQ(fg().rows(), 8);
+    EXPECT_EQ(fg().rowData(7), all.back());
+    EXPECT_EQ(fg().textMatrix(5, 6), "0,2");
 }
 
 TEST_F(RowCommands, InsertingIntoAnEmptyCircuitAndFarBelow) {
@@ -238,6 +282,7 @@ TEST(RowCommandsTogether, TwoProcessesInsertingLoseNothing) {
     constexpr int kInsertions = 60;
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
+    Host hosts[2];   // made here: each has a scratch folder of its own
     pid_t pids[2];
     for (int w = 0; w < 2; ++w) {
         pids[w] = ::fork();
@@ -246,7 +291,7 @@ TEST(RowCommandsTogether, TwoProcessesInsertingLoseNothing) {
             int rc = 0;
             {
                 ::close(gate[1]);
-                Host host;
+                Host& host = hosts[w];
                 engine::Engine eng{rt::Regional::german()};
                 auto fe = eng.defaultWorkspace().openDatabase(db.frontendPath);
                 auto ctl = host.create();
