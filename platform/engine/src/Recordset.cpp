@@ -620,6 +620,9 @@ void Recordset::update() {
         if (d_->changed[i] && r.cols[i].required && d_->buffer[i].isNull())
             throw err::make(err::NullInRequired, r.cols[i].name);
     sqlite3* db = r.conn->db;
+    // Decided before the write begins: its reads of the schema must not
+    // take a read lock into the transaction prepareWrite() makes ready.
+    const bool echoKnown = d_->mode == EditMode::Add && r.insertEchoKnown();
     r.conn->prepareWrite(r.baseTable.schema);
     std::uint64_t before = r.conn->ownVersion();
     // The statement text depends only on which columns are written: made
@@ -631,7 +634,7 @@ void Recordset::update() {
     for (std::size_t i = 0; i < nc; ++i) n += d_->changed[i] ? 1 : 0;
     if (d_->mode == EditMode::Add) {
         // Without reading the row back when what the file stores is known.
-        bool echo = r.insertEchoKnown();
+        bool echo = echoKnown;
         // Written: the field or another name of its base column was set.
         std::vector<std::uint8_t> written(d_->changed);
         if (echo) {
