@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "QtHost.h"
@@ -63,15 +64,20 @@ protected:
         ctl->resize(width, height);
         hosting::setProperty(*ctl, "trelvanDB", rt::Variant(std::shared_ptr<rt::Object>(frontend)));
         hosting::letProperty(*ctl, "StromkreisID", rt::Variant(std::int32_t(100)));
-        view = std::make_unique<qtfront::ControlView>(*ctl, host.ui);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        // The host's window: the control and a field of the host beside it.
+        window = std::make_unique<QWidget>();
+        view = new qtfront::ControlView(*ctl, host.ui, window.get());
+        elsewhere = new QLineEdit(window.get());
+        elsewhere->setGeometry(0, view->height() + 4, 100, 20);
+        window->resize(view->width(), view->height() + 30);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         gv = view->gridView("fg2");
         ASSERT_NE(gv, nullptr);
     }
     void TearDown() override {
-        view.reset();
+        window.reset();   // the view before the control
         ctl.reset();
         frontend.reset();
         backend.reset();
@@ -91,9 +97,10 @@ protected:
         QTest::mouseClick(gv, b, Qt::NoModifier, r.center());
     }
     void key(int qtKey, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(view->focusWidget() ? view->focusWidget() : view.get(), static_cast<Qt::Key>(qtKey), m);
+        QTest::keyClick(target(), static_cast<Qt::Key>(qtKey), m);
     }
-    void type(const QString& text) { typeInto(view->focusWidget() ? view->focusWidget() : view.get(), text); }
+    void type(const QString& text) { typeInto(target(), text); }
+    QWidget* target() { return QApplication::focusWidget() ? QApplication::focusWidget() : view; }
     // One back-end field as text ("" for Null).
     std::string stored(const std::string& field, int messId) {
         auto rs = backend->openRecordset("SELECT " + field + " FROM [0100_Messung] WHERE MessID = " +
@@ -110,6 +117,8 @@ protected:
     std::shared_ptr<engine::Database> backend, frontend;
     std::unique_ptr<settings::Store> store;
     hosting::ControlPtr ctl;
-    std::unique_ptr<qtfront::ControlView> view;
+    std::unique_ptr<QWidget> window;
+    qtfront::ControlView* view = nullptr;
+    QLineEdit* elsewhere = nullptr;
     qtfront::GridView* gv = nullptr;
 };
