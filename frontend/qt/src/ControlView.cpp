@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include "grid/FlexGrid.h"
 #include "qtfront/GridView.h"
@@ -143,9 +144,14 @@ void ControlView::build() {
             connect(w, &QComboBox::activated, this, [this, model](int index) {
                 if (!syncing_) send(tk::Input::of(tk::InputKind::Choose, model, index));
             });
+            // The list closes before Qt reports the entry chosen in it: the
+            // CloseUp waits, and a Choose that came meanwhile closed the
+            // model's list already (as chooseItem does).
             w->onHidePopup = [this, model] {
-                if (!syncing_ && static_cast<tk::ComboBox*>(model)->droppedDown())
-                    send(tk::Input::of(tk::InputKind::CloseUp, model));
+                QTimer::singleShot(0, this, [this, model] {
+                    if (static_cast<tk::ComboBox*>(model)->droppedDown())
+                        send(tk::Input::of(tk::InputKind::CloseUp, model));
+                });
             };
             child->widget = w;
             child->kind = Child::Combo;
