@@ -76,13 +76,17 @@ ControlView::ControlView(hosting::IControl& control, QtUi& ui, QWidget* parent)
         QWidget::resize(sizeHint());
         syncing_ = false;
     }
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { applicationFocusChanged(old, now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget* old, QWidget* now) { applicationFocusChanged(old, now); });
 }
 
 ControlView::~ControlView() {
+    // Nothing reaches the control any more: no focus notices, no listener;
+    // the widgets go now, while the view is whole (the grid views unregister
+    // from their grids as they go).
+    disconnect(focusWatch_);
     if (uc_ && uc_->listener() == this) uc_->setListener(nullptr);
-    // The grid views unregister from their grids as they go.
+    for (auto& [model, child] : children_) delete child->widget;
     children_.clear();
 }
 
@@ -340,7 +344,7 @@ bool ControlView::keyEvent(QKeyEvent& e) {
     return true;
 }
 
-bool ControlView::mouseEvent(Child& c, QMouseEvent& e) {
+bool ControlView::mouseEvent(Child& c, QObject* in, QMouseEvent& e) {
     tk::Control& m = *c.model;
     const QPoint local = c.widget->mapFrom(this, mapFromGlobal(e.globalPosition().toPoint()));
     const QPoint tw = twips_.toTwips(local);
@@ -369,6 +373,9 @@ bool ControlView::mouseEvent(Child& c, QMouseEvent& e) {
     case Child::Combo:
         if (e.type() == QEvent::MouseButtonPress && e.button() == Qt::LeftButton) {
             if (!m.hasFocus()) send(tk::Input::of(tk::InputKind::Focus, &m));
+            // The text part takes the focus only; the rest (the arrow)
+            // opens or closes the list.
+            if (in == static_cast<QComboBox*>(c.widget)->lineEdit()) return true;
             if (static_cast<tk::ComboBox&>(m).droppedDown())
                 send(tk::Input::of(tk::InputKind::CloseUp, &m));
             else
@@ -391,7 +398,7 @@ bool ControlView::eventFilter(QObject* watched, QEvent* event) {
         if (watched == this) return false;
         if (Child* c = childOf(watched)) {
             if (event->type() == QEvent::MouseMove) return c->kind != Child::Grid;
-            return mouseEvent(*c, static_cast<QMouseEvent&>(*event));
+            return mouseEvent(*c, watched, static_cast<QMouseEvent&>(*event));
         }
         return false;
     case QEvent::ContextMenu:

@@ -127,3 +127,30 @@ TEST_F(ProbeView, PopupMenuOpensWhereTheControlAsksAndHandsBackTheChoice) {
     EXPECT_EQ(hosting::callMethod(*ctl, "Popup", none).stringValue(), "") << "mnuZwei is disabled";
     EXPECT_EQ(hosting::callMethod(*ctl, "Popup", none).stringValue(), "mnuEins");
 }
+
+TEST_F(ProbeView, MouseOnTheGridArrivesInThePlatformsOrder) {
+    struct Trace : tk::EventTrace {
+        std::vector<std::string> events;
+        void event(std::string_view control, std::string_view name, std::string_view) override {
+            events.push_back(std::string(control) + " " + std::string(name));
+        }
+    } trace;
+    auto& grid = uc().get<grid::FlexGrid>("fgData");
+    grid.setTrace(&trace);
+    GridView* gv = view->gridView("fgData");
+    const QPoint at = gv->cellRect(2, 1).center();
+    // Through the window system's path: press, release, press, double
+    // click, release, as a real double click arrives.
+    QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, gv->mapTo(view.get(), at));
+    grid.setTrace(nullptr);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 1);
+    std::vector<std::string> mouse;
+    for (const std::string& e : trace.events)
+        if ((e.find("Mouse") != std::string::npos || e.find("Click") != std::string::npos ||
+             e.find("Focus") != std::string::npos) &&
+            e.find("MouseMove") == std::string::npos)   // the pointer arriving
+            mouse.push_back(e);
+    EXPECT_EQ(mouse, (std::vector<std::string>{"fgData GotFocus", "fgData MouseDown", "fgData MouseUp", "fgData Click",
+                                               "fgData DblClick", "fgData MouseUp"}));
+}

@@ -117,6 +117,12 @@ TEST_F(FormView, ComboBoxListOpensFromTheModelAndTheChoiceGoesBack) {
     EXPECT_FALSE(form.cbo->droppedDown());
     EXPECT_EQ(form.cbo->listIndex(), 2);
 
+    // A click into the text part focuses without opening the list.
+    form.chk->setFocus();
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(form.cbo->hasFocus());
+    EXPECT_FALSE(form.cbo->droppedDown());
+
     // Typed text goes to the model; the list entry follows the text.
     form.cbo->setText("");
     typeInto(combo->lineEdit(), "English");
