@@ -64,7 +64,17 @@ void GridView::setFocusShown(bool on) {
     update();
 }
 
-void GridView::repaint(grid::Repaint) { update(); }
+void GridView::repaint(grid::Repaint what) {
+    // The grid's MousePointer (a Look change) shows at once, not only when
+    // the pointer moves next.
+    if (what == grid::Repaint::Look || what == grid::Repaint::All) {
+        if (grid_.mousePointer() == grid::kPointerBusy)
+            setCursor(Qt::WaitCursor);
+        else if (cursor().shape() == Qt::WaitCursor)
+            unsetCursor();
+    }
+    update();
+}
 
 void GridView::cellChanged(int row, int col) {
     const QRect r = cellRect(row, col);
@@ -185,7 +195,7 @@ void GridView::mouse(int kind, QMouseEvent* event) {
 void GridView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const qint64 t = static_cast<qint64>(event->timestamp());
-    const bool second = lastPress_ >= 0 && event->button() == lastButton_ &&
+    const bool second = lastPress_ >= 0 && static_cast<int>(event->button()) == lastButton_ &&
                         t - lastPress_ < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
                         (at - lastPressAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
     if (second) {
@@ -197,7 +207,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     dblSent_ = false;
     lastPress_ = t;
     lastPressAt_ = at;
-    lastButton_ = event->button();
+    lastButton_ = static_cast<int>(event->button());
     // A click into the grid gives it the focus first, as the window takes
     // the focus before it sees the press.
     if (event->button() == Qt::LeftButton && !grid_.hasFocus())
