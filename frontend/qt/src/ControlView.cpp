@@ -321,7 +321,10 @@ void ControlView::focusInEvent(QFocusEvent* event) {
     showFocus();
 }
 
-bool ControlView::focusNextPrevChild(bool) { return false; }   // Tab goes to the model
+// Tab goes to the model; and a focused widget that the model hides or
+// disables does not hand Qt's focus on to a widget outside the view (which
+// would be a Leave the user never made).
+bool ControlView::focusNextPrevChild(bool) { return false; }
 
 void ControlView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -135,6 +135,8 @@ TEST_F(MeasView, TypingIntoTheGridEditsAValueThatLandsInTheBackEnd) {
     EXPECT_EQ(grid().col(), 7) << "Enter moves on";
 
     key(Qt::Key_Escape);
+    EXPECT_EQ(focused(), "fg2") << "Escape closes the box";
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "the Qt focus stayed in the control";
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     EXPECT_EQ(grid().row(), 6);
@@ -190,4 +192,15 @@ TEST_F(MeasView, DraggingSelectsARangeShownHighlighted) {
     key(Qt::Key_Delete);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(grid().textView(5, 7), "");
+}
+
+TEST_F(MeasView, AWidgetHiddenWithTheFocusKeepsItInTheControl) {
+    open("hide");
+    clickCell(4, 6);
+    ASSERT_EQ(focused(), "txtEdit");
+    ASSERT_TRUE(view->widgetFor("txtEdit")->hasFocus());
+    uc().control("txtEdit").setVisible(false);   // the control hides its box itself
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view)
+        << "no Leave the user never made";
+    EXPECT_FALSE(elsewhere->hasFocus());
 }
