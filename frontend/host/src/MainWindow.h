@@ -95,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildMenus();
@@ -103,6 +104,7 @@ private:
     void currentItemChanged(QTreeWidgetItem* item);
     void updateStatus();
     void reload();
+    void focusGrid();
     void showAllColumns();
     void setFlag(const char* member, bool on);
     void exportPdfAsked();
@@ -131,6 +133,7 @@ private:
     std::int32_t circuit_ = 0;
     LimitsDialog* limitsDialog_ = nullptr;
     bool saved_ = false;
+    bool shown_ = false;
 };
 
 } // namespace host
