@@ -422,13 +422,16 @@ void MainWindow::setLanguage(const std::string& language) {
     if (view_) view_->update();
 }
 
-void MainWindow::exportPdf(const std::string& path) {
+Protocol MainWindow::shownProtocol() {
     if (circuit_ == 0) throw rt::Error(3021, "No current record.");
     tk::UserControl* surface = control_->userControl();
     const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
-    const Protocol p = protocolFromGrid(grid, *frontend_, readCircuitInfo(*frontend_, circuit_, regional_), regional_);
-    writeProtocolPdf(p, captions_, path);
+    return protocolFromGrid(grid, *frontend_, readCircuitInfo(*frontend_, circuit_, regional_), regional_);
 }
+
+void MainWindow::exportPdf(const std::string& path) { writeProtocolPdf(shownProtocol(), captions_, path); }
+
+void MainWindow::exportProtocolImage(const std::string& path) { writeProtocolImage(shownProtocol(), captions_, path); }
 
 void MainWindow::exportPdfAsked() {
     if (circuit_ == 0) return;

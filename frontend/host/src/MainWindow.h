@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 #include "Catalog.h"
+#include "Protocol.h"
 #include "CommandLine.h"
 #include "engine/Database.h"
 #include "engine/Engine.h"
@@ -59,6 +60,8 @@ public:
     const std::string& language() const { return language_; }
     // Exports the protocol of the circuit shown; raises rt::Error.
     void exportPdf(const std::string& path);
+    // Its first page as a PNG image.
+    void exportProtocolImage(const std::string& path);
     // The limits request as the control raises it: the dialog, modal;
     // returns the column to hand back.
     int requestLimits(const std::string& criteria, int col);
@@ -108,6 +111,7 @@ private:
     void showAllColumns();
     void setFlag(const char* member, bool on);
     void exportPdfAsked();
+    Protocol shownProtocol();
     void about();
     std::string propertiesFile() const;
 
