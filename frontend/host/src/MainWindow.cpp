@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,7 +85,12 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
       store_(configDir) {
     const std::string appPath = applicationFolder(frontendPath_);
     captions_.load(engine_, appPath);
+    const auto& known = captions_.languages();
+    auto isKnown = [&](const std::string& l) { return std::find(known.begin(), known.end(), l) != known.end(); };
+    if (!language.empty() && !known.empty() && !isKnown(language))
+        throw rt::Error(5, "Invalid procedure call or argument: no language '" + language + "' in the language database");
     language_ = language.empty() ? store_.getSetting(kApp, kSection, "Sprache", "Deutsch") : language;
+    if (!known.empty() && !isKnown(language_)) language_ = known.front();   // a stored one that is gone
     captions_.setLanguage(language_);
 
     ui_ = std::make_unique<qtfront::QtUi>("pruefgrid");
@@ -129,10 +135,19 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     hosting::setProperty(*control_, "trelvanDB", rt::Variant(std::shared_ptr<rt::Object>(frontend_)));
     hosting::letProperty(*control_, "AppPath", rt::Variant(appPath));
     hosting::letProperty(*control_, "trelvanReplicaID", replicaId(*frontend_, regional_));
-    if (!captions_.languages().empty()) hosting::letProperty(*control_, "Sprache", rt::Variant(language_));
+    if (!captions_.languages().empty()) {
+        try {
+            hosting::letProperty(*control_, "Sprache", rt::Variant(language_));
+        } catch (const rt::Error& e) {
+            report(e);   // the headings stay German; the program goes on
+        }
+    }
 
     tree_ = new QTreeWidget;
     tree_->setHeaderHidden(true);
+    // Whole texts, with a scroll bar when the pane is narrow.
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
     tree_->setObjectName("tree");
     view_ = new qtfront::ControlView(*control_, *ui_, nullptr);
     view_->setObjectName("messungen");
@@ -146,12 +161,8 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     statusBar()->addWidget(status_, 1);
     buildMenus();
 
-    for (const auto& [member, key] : {std::pair{"AllowEdits", "AllowEdits"}, std::pair{"AllowAdditions", "AllowAdditions"},
-                                      std::pair{"AllowDeletions", "AllowDeletions"}}) {
-        const bool on = store_.getSetting(kApp, "Tabelle", key, "1") != "0";
-        setFlag(member, on);
-    }
-    setFlag("LimitSupport", store_.getSetting(kApp, "Tabelle", "LimitSupport", "1") != "0");
+    for (const char* member : {"AllowEdits", "AllowAdditions", "AllowDeletions", "LimitSupport"})
+        setFlag(member, store_.getSetting(kApp, "Tabelle", member, "1") != "0");
 
     fillTree();
     connect(tree_, &QTreeWidget::currentItemChanged, this,
@@ -229,7 +240,14 @@ void MainWindow::buildMenus() {
     auto flag = [this](const char* member) {
         QAction* a = tableMenu_->addAction(QString());
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, member](bool on) { setFlag(member, on); });
+        connect(a, &QAction::triggered, this, [this, member](bool on) {
+            setFlag(member, on);
+            try {
+                store_.saveSetting(kApp, "Tabelle", member, on ? "1" : "0");
+            } catch (const rt::Error& e) {
+                report(e);
+            }
+        });
         return a;
     };
     editsAction_ = flag("AllowEdits");
@@ -268,7 +286,7 @@ void MainWindow::retranslate() {
     editsAction_->setText(t("&Bearbeiten erlaubt"));
     additionsAction_->setText(t("Zeilen &hinzufügen erlaubt"));
     deletionsAction_->setText(t("Zeilen &löschen erlaubt"));
-    limitsAction_->setText(t("Grenzwerte &bewerten"));
+    limitsAction_->setText(t("Grenzwerte be&werten"));
     languageMenu_->setTitle(t("&Sprache"));
     helpMenu_->setTitle(t("&Hilfe"));
     aboutAction_->setText(t("Ü&ber pruefgrid"));
@@ -381,7 +399,6 @@ void MainWindow::updateStatus() {
 void MainWindow::setFlag(const char* member, bool on) {
     try {
         hosting::letProperty(*control_, member, rt::Variant(on));
-        store_.saveSetting(kApp, "Tabelle", member, on ? "1" : "0");
     } catch (const rt::Error& e) {
         report(e);
     }
@@ -534,10 +551,13 @@ void MainWindow::saveState() {
             if (!out.flush()) throw rt::Error(75, "Path/File access error: " + temp);
         }
         fs::rename(temp, file);
-        store_.saveSetting(kApp, kSection, "Geometrie", saveGeometry().toBase64().toStdString());
-        store_.saveSetting(kApp, kSection, "Teiler", splitter_->saveState().toBase64().toStdString());
-        store_.saveSetting(kApp, kSection, "Sprache", language_);
-        if (circuit_ != 0) store_.saveSetting(kApp, kSection, "Stromkreis", std::to_string(circuit_));
+        std::vector<std::pair<std::string, std::string>> window = {
+            {"Geometrie", saveGeometry().toBase64().toStdString()},
+            {"Teiler", splitter_->saveState().toBase64().toStdString()},
+            {"Sprache", language_},
+        };
+        if (circuit_ != 0) window.emplace_back("Stromkreis", std::to_string(circuit_));
+        store_.saveSettings(kApp, kSection, window);
     } catch (const rt::Error& e) {
         report(e);
     } catch (const fs::filesystem_error& e) {
