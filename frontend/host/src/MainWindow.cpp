@@ -155,7 +155,7 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     splitter_->addWidget(tree_);
     splitter_->addWidget(view_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({260, 900});
+    splitter_->setSizes({340, 940});
     setCentralWidget(splitter_);
     status_ = new QLabel;
     statusBar()->addWidget(status_, 1);
@@ -277,7 +277,7 @@ void MainWindow::insertFileAction(QAction* action) { fileMenu_->insertAction(qui
 void MainWindow::retranslate() {
     auto t = [this](const char* key) { return q(captions_.text(key)); };
     fileMenu_->setTitle(t("&Datei"));
-    pdfAction_->setText(t("Protokoll als &PDF exportieren..."));
+    pdfAction_->setText(t("Protokoll als &PDF exportieren") + "...");   // the terms carry no "..."
     quitAction_->setText(t("&Beenden"));
     tableMenu_->setTitle(t("&Tabelle"));
     saveWidthsAction_->setText(t("Spaltenbreiten &speichern"));
