@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTableWidget>
 
+#include "Activation.h"
 #include "CommandLine.h"
 #include "LimitsDialog.h"
 #include "MainWindow.h"
@@ -92,12 +94,22 @@ int main(int argc, char** argv) {
         } else if (!std::filesystem::exists(frontend)) {
             throw rt::Error(3024, "Could not find file '" + frontend + "'.");
         }
+        // A window of another process has the file open: to the front with it.
+        if (!unattended && host::activateRunning(frontend)) return 0;
         host::MainWindow window(frontend, host::configFolder(o), o.language);
         if (o.circuit != 0 && !window.selectCircuit(o.circuit))
             throw rt::Error(3021, "No current record: circuit " + std::to_string(o.circuit));
         if (!o.pdf.empty()) window.exportPdf(o.pdf);
         if (!o.screenshot.empty()) return screenshot(window, o);
         if (unattended) return 0;
+        std::unique_ptr<host::WindowActivation> activation;
+        try {
+            activation = std::make_unique<host::WindowActivation>(window, frontend);
+        } catch (const rt::Error& e) {
+            // Served by a process that started at the same moment: this
+            // window works all the same, without being raised from outside.
+            std::cerr << "pruefgrid: " << e.number() << " " << e.description() << "\n";
+        }
         window.show();
         return app.exec();
     } catch (const rt::Error& e) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <QApplication>
 #include <QMenu>
@@ -14,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "Activation.h"
 #include "ErrorNumber.h"
 #include "LimitsDialog.h"
 #include "MainWindow.h"
@@ -219,4 +223,28 @@ TEST(Window, UnknownLanguages) {
     host::MainWindow w(fe, config, "");
     EXPECT_EQ(w.language(), "Deutsch");
     EXPECT_EQ(hosting::getProperty(w.control(), "Sprache").stringValue(), "Deutsch");
+}
+
+TEST(Window, ASecondStartBringsTheWindowToTheFront) {
+    const auto dir = scratch("db");
+    const std::string fe = sample(dir);
+    EXPECT_FALSE(host::activateRunning(fe));   // nobody serves the file yet
+    host::MainWindow w(fe, (dir / "config").string(), "Deutsch");
+    host::WindowActivation activation(w, fe);
+    EXPECT_EQ(testsupport::errorNumber([&] { host::WindowActivation again(w, fe); }), 75);
+    w.showMinimized();
+    ASSERT_TRUE(w.isMinimized());
+
+    // The second start asks from another thread (as from another process);
+    // this thread's event loop answers.
+    std::atomic<int> result{-1};
+    std::thread second([&] { result = host::activateRunning(fe) ? 1 : 0; });
+    for (int i = 0; i < 400 && result < 0; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    second.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
 }
