@@ -523,9 +523,13 @@ std::vector<std::int32_t> MainWindow::shownMessIds() const {
 
 void MainWindow::event(std::string_view, std::string_view name, std::vector<rt::Variant>& args) {
     if (name != "Grenzwert" || args.size() != 2) return;
-    const std::string criteria = rt::textOf(args[0], regional_);
-    const int col = rt::toLong(args[1], regional_);
-    args[1] = rt::Variant(std::int32_t{requestLimits(criteria, col)});
+    try {
+        const std::string criteria = rt::textOf(args[0], regional_);
+        const int col = rt::toLong(args[1], regional_);
+        args[1] = rt::Variant(std::int32_t{requestLimits(criteria, col)});
+    } catch (const rt::Error& e) {
+        report(e);   // the arguments stay as the control handed them
+    }
 }
 
 void MainWindow::propertyChanged(std::string_view, std::string_view) {
