@@ -452,7 +452,17 @@ void MainWindow::exportProtocolImage(const std::string& path) { writeProtocolIma
 
 void MainWindow::exportPdfAsked() {
     if (circuit_ == 0) return;
-    const QString suggested = QString::fromStdString((fs::path(frontendPath_).parent_path() / "Protokoll.pdf").string());
+    // "Prüfprotokoll F2 Bad.pdf" beside the database; "/" and control
+    // characters of the circuit's texts do not go into the name.
+    std::string name = captions_.text("Prüfprotokoll");
+    try {
+        const CircuitInfo c = readCircuitInfo(*frontend_, circuit_, regional_);
+        name += " " + c.number + " " + c.name;
+    } catch (const rt::Error&) {
+    }
+    for (char& ch : name)
+        if (ch == '/' || (static_cast<unsigned char>(ch) < 32)) ch = '_';
+    const QString suggested = QString::fromStdString((fs::path(frontendPath_).parent_path() / (name + ".pdf")).string());
     const QString path = QFileDialog::getSaveFileName(this, pdfAction_->text().remove('&').remove("..."), suggested,
                                                       "PDF (*.pdf)");
     if (path.isEmpty()) return;

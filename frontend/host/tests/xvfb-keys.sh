@@ -5,10 +5,11 @@
 # (its XDG folders in WORKDIR), then, with xdotool: Enter on the circuit
 # chosen in the tree (into its grid), Enter (keep the first reading, on to
 # the next), "0,42" Enter (a reading of protective conductor continuity),
-# Escape (the edit box reopened on the next cell closes), and the menu
+# Escape (the edit box reopened on the next cell closes), Ctrl+P and Enter
+# in the file dialog (the protocol beside the database), and the menu
 # command File > Quit through its accelerators (Alt+D, B). The program must
-# end by itself; then the database must hold the reading and the host its
-# files. Exit 77 (skipped) without Xvfb or xdotool.
+# end by itself; then the database must hold the reading, the folder the
+# protocol, and the host its files. Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 app=$1 pgsql=$2 work=$3
 for tool in Xvfb xdotool; do
@@ -58,6 +59,21 @@ xdotool type --delay 120 "0,42"
 sleep 0.2
 keys Return
 keys Escape
+# File > Export protocol as PDF by its shortcut; the file dialog offers the
+# name beside the database, Enter takes it.
+keys ctrl+p
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Protokoll als PDF exportieren$" | head -n 1)
+[ -n "$dialog" ] || fail "no file dialog after Ctrl+P"
+# No window manager gives the new window the keyboard: the script does.
+xdotool windowfocus --sync "$dialog" || fail "cannot focus the file dialog"
+sleep 0.3
+keys Return
+i=0
+while xdotool search --onlyvisible --name "^Protokoll als PDF exportieren$" >/dev/null 2>&1 && [ $i -lt 50 ]; do
+  sleep 0.1; i=$((i + 1))
+done
+xdotool windowfocus --sync "$win" || fail "cannot focus the main window again"
+sleep 0.3
 keys alt+d
 keys b
 
@@ -77,4 +93,7 @@ echo "$out"
 echo "$out" | grep -q "^001	rechts	0,42$" || fail "the reading 0,42 is not in the database"
 [ -f "$work/config/pruefgrid/Messungen1.properties" ] || fail "the control's properties were not saved"
 grep -q "^Stromkreis=100010009" "$work/config/pruefgrid/pruefgrid.ini" || fail "the window's settings were not saved"
+pdf="$work/data/pruefgrid/Beispiel/Prüfprotokoll F1 Hebebühne.pdf"
+[ -s "$pdf" ] || fail "no protocol: $(ls "$work/data/pruefgrid/Beispiel")"
+head -c 5 "$pdf" | grep -q "%PDF-" || fail "the protocol is no PDF file"
 echo "PASSED"
