@@ -68,6 +68,9 @@ LimitsDialog::LimitsDialog(engine::Database& frontend, const rt::Regional& regio
         showColumn(columns_[static_cast<std::size_t>(index)].first);
     }
     connect(columnBox_, &QComboBox::currentIndexChanged, this, &LimitsDialog::columnChosen);
+    // The keys go to the first limit: typing replaces it, Enter stores the
+    // cell, a second Enter the dialog (OK is the default button).
+    table_->setFocus();
     resize(560, 360);
 }
 

@@ -6,10 +6,12 @@
 # chosen in the tree (into its grid), Enter (keep the first reading, on to
 # the next), "0,42" Enter (a reading of protective conductor continuity),
 # Escape (the edit box reopened on the next cell closes), Ctrl+P and Enter
-# in the file dialog (the protocol beside the database), and the menu
+# in the file dialog (the protocol beside the database), a right click on a
+# reading and the control's context menu item "Grenzwerte..." by its key,
+# "<5" and Enter twice in the limits dialog, and the menu
 # command File > Quit through its accelerators (Alt+D, B). The program must
-# end by itself; then the database must hold the reading, the folder the
-# protocol, and the host its files. Exit 77 (skipped) without Xvfb or xdotool.
+# end by itself; then the database must hold the reading and the limit,
+# the folder the protocol, and the host its files. Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 app=$1 pgsql=$2 work=$3
 for tool in Xvfb xdotool; do
@@ -74,6 +76,26 @@ while xdotool search --onlyvisible --name "^Protokoll als PDF exportieren$" >/de
 done
 xdotool windowfocus --sync "$win" || fail "cannot focus the main window again"
 sleep 0.3
+# The control's limits request: a right click on the loop resistance of
+# place 001 (the window at 0,0 in its first size, the tree 340 pixels
+# wide), G for "Grenzwerte...", then in the host's dialog "<5", Enter (the
+# cell), Enter (OK).
+xdotool mousemove --window "$win" 605 153 click 3
+sleep 0.7
+keys g
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Grenzwerte$" | head -n 1)
+[ -n "$dialog" ] || fail "no limits dialog after the context menu"
+xdotool windowfocus --sync "$dialog" || fail "cannot focus the limits dialog"
+sleep 0.3
+xdotool type --delay 120 "<5"
+keys Return
+keys Return
+i=0
+while xdotool search --onlyvisible --name "^Grenzwerte$" >/dev/null 2>&1 && [ $i -lt 50 ]; do
+  sleep 0.1; i=$((i + 1))
+done
+xdotool windowfocus --sync "$win" || fail "cannot focus the main window after the limits"
+sleep 0.3
 keys alt+d
 keys b
 
@@ -91,6 +113,8 @@ out=$("$pgsql" "$db" "SELECT EigeneNr, DREH, LOW FROM 0100_Messung WHERE Stromkr
   || fail "pgsql: $out"
 echo "$out"
 echo "$out" | grep -q "^001	rechts	0,42$" || fail "the reading 0,42 is not in the database"
+limit=$("$pgsql" "$db" "SELECT LoopRS FROM 0100_Grenzwert WHERE MessID = 100010021") || fail "pgsql: $limit"
+echo "$limit" | grep -q "^<5$" || fail "the limit <5 is not in the database: $limit"
 [ -f "$work/config/pruefgrid/Messungen1.properties" ] || fail "the control's properties were not saved"
 grep -q "^Stromkreis=100010009" "$work/config/pruefgrid/pruefgrid.ini" || fail "the window's settings were not saved"
 pdf="$work/data/pruefgrid/Beispiel/Prüfprotokoll F1 Hebebühne.pdf"
