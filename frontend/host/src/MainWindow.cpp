@@ -411,14 +411,16 @@ void MainWindow::setFlag(const char* member, bool on) {
 }
 
 void MainWindow::showAllColumns() {
-    // Columns the loading hid (width 0) get the width of their heading row
-    // text; the widths go through the control's ColWidth member.
+    // Columns of readings that are hidden (width 0: empty ones the control
+    // hides, or dragged shut) get 1000 twips through the control's ColWidth
+    // member. Columns 2 to 4 (kept hidden by the layout) and the circuit
+    // key from 43 on stay as they are.
     tk::UserControl* surface = control_->userControl();
     if (!surface) return;
     const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
     try {
-        for (int c = 1; c < grid.cols(); ++c)
-            if (grid.colWidth(c) == 0)
+        for (int c = 1; c < grid.cols() && c <= 42; ++c)
+            if ((c < 2 || c > 4) && grid.colWidth(c) == 0)
                 hosting::letProperty(*control_, "ColWidth", rt::Variant(std::int32_t{1000}), {rt::Variant(std::int32_t{c})});
     } catch (const rt::Error& e) {
         report(e);

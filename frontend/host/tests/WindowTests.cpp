@@ -248,3 +248,22 @@ TEST(Window, ASecondStartBringsTheWindowToTheFront) {
     EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w.isVisible());
 }
+
+TEST(Window, ShowAllColumnsOpensTheHiddenReadingsOnly) {
+    const auto dir = scratch("db");
+    const std::string config = (dir / "config").string();
+    // "Leere Spalten ausblenden" ticked: the control hides empty columns.
+    settings::Store(config).saveSetting("measgrid", "GridMessung", "CheSpalten", "1");
+    host::MainWindow w(sample(dir), config, "Deutsch");
+    ASSERT_TRUE(w.selectCircuit(kBathroom));
+    grid::FlexGrid& g = gridOf(w);
+    ASSERT_EQ(g.colWidth(5), 0);    // no rotation reading in this circuit
+    ASSERT_EQ(g.colWidth(2), 0);
+    QAction* show = nullptr;
+    for (QAction* a : w.menuBar()->actions()[1]->menu()->actions())
+        if (a->text() == "Alle Spalten &zeigen") show = a;
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    EXPECT_EQ(g.colWidth(5), 1000);
+    for (int c : {2, 3, 4}) EXPECT_EQ(g.colWidth(c), 0) << c;
+}
