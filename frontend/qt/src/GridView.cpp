@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "grid/FlexGrid.h"
@@ -53,7 +54,36 @@ GridView::GridView(ControlView& owner, grid::FlexGrid& grid, QWidget* parent)
     : QWidget(parent), owner_(owner), grid_(grid) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    vbar_->setFocusPolicy(Qt::NoFocus);
+    connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) { barMoved(v); });
     grid_.setListener(this);
+    syncBar();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    syncBar();
+}
+
+void GridView::syncBar() {
+    const int first = grid_.fixedRows(), last = grid_.maxTopRow();
+    const bool needed = last > first && height() > 0;
+    syncingBar_ = true;
+    vbar_->setRange(first, std::max(first, last));
+    vbar_->setValue(grid_.topRow());
+    vbar_->setPageStep(std::max(1, last > first ? (grid_.rows() - first) - (last - first) : 1));
+    const int w = vbar_->sizeHint().width();
+    vbar_->setGeometry(width() - w, 0, w, height());
+    vbar_->setVisible(needed);
+    syncingBar_ = false;
+}
+
+void GridView::barMoved(int value) {
+    if (syncingBar_) return;
+    const int rows = grid_.topRow() - value;
+    if (rows) owner_.send(tk::Input::of(tk::InputKind::Wheel, &grid_, rows * (grid::kWheelNotch / grid::kWheelRows)));
+    syncBar();   // the model may have clamped it
 }
 
 GridView::~GridView() { grid_.setListener(nullptr); }
@@ -73,6 +103,7 @@ void GridView::repaint(grid::Repaint what) {
         else if (cursor().shape() == Qt::WaitCursor)
             unsetCursor();
     }
+    if (what != grid::Repaint::Selection && what != grid::Repaint::Look) syncBar();
     update();
 }
 

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -83,6 +85,31 @@ void addItems(QMenu& qmenu, const tk::MenuItem& menu) {
     }
 }
 
+// A box without Cancel (and with more than OK) cannot be closed without
+// choosing: Escape and the window's close button do nothing, where Qt would
+// pick an escape button of its own (No on a Yes/No box).
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool escapable = true;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!escapable && e->matches(QKeySequence::Cancel)) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!escapable) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+};
+
 tk::MenuItem* itemOf(QAction* a) {
     if (!a || !a->data().isValid()) return nullptr;
     return static_cast<tk::MenuItem*>(a->data().value<void*>());
@@ -112,7 +139,7 @@ int QtUi::answerOf(const QMessageBox& box, const QAbstractButton* button) {
 }
 
 int QtUi::msgBox(std::string_view prompt, int style, std::string_view title) {
-    QMessageBox box(parent_);
+    Box box(parent_);
     box.setWindowTitle(q(title.empty() ? std::string_view(caption_) : title));
     box.setText(q(prompt));
     box.setIcon(iconOf(style));
@@ -127,6 +154,8 @@ int QtUi::msgBox(std::string_view prompt, int style, std::string_view title) {
         box.setEscapeButton(QMessageBox::Cancel);
     else if (answers.size() == 1)
         box.setEscapeButton(QMessageBox::Ok);
+    else
+        box.escapable = false;
 
     if (boxAnswerer_) {
         const int answer = boxAnswerer_(box);

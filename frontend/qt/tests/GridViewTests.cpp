@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(MeasView, HiddenColumnsTakeNoRoom) {
 }
 
 TEST_F(MeasView, FixedRowsAndColumnsStayWhileTheRestScrolls) {
-    open("scroll", 8000, 1800);   // room for the headings and about one place
+    open("scroll", 8000, 2400);   // room for the headings and about two places
     const int fixedW = gv->cellRect(4, 1).right() + 1;
     const int fixedH = gv->cellRect(3, 5).bottom() + 1;
     auto strips = [&](const QImage& img) {
@@ -102,6 +103,8 @@ TEST_F(MeasView, FixedRowsAndColumnsStayWhileTheRestScrolls) {
     };
     QImage before = gv->grab().toImage();
     const int left = grid().leftCol(), top = grid().topRow();
+    ASSERT_FALSE(gv->cellRect(4, 1).isEmpty()) << "the first place is in view";
+    ASSERT_TRUE(gv->cellRect(6, 1).isEmpty()) << "the last one is not";
 
     view->send(tk::Input::of(tk::InputKind::Focus, &grid()));
     key(Qt::Key_End);   // to the last column: scrolls right
@@ -117,8 +120,8 @@ TEST_F(MeasView, FixedRowsAndColumnsStayWhileTheRestScrolls) {
     QApplication::sendEvent(gv, &down);
     ASSERT_GT(grid().topRow(), top) << "a notch down scrolls down";
     QImage lower = gv->grab().toImage();
-    EXPECT_EQ(strips(lower).second.copy(fixedW, 0, lower.width() - fixedW, fixedH),
-              strips(right).second.copy(fixedW, 0, right.width() - fixedW, fixedH))
+    const int cells = lower.width() - fixedW - gv->verticalBar()->width();   // the scroll bar's thumb moved
+    EXPECT_EQ(strips(lower).second.copy(fixedW, 0, cells, fixedH), strips(right).second.copy(fixedW, 0, cells, fixedH))
         << "the fixed rows did not move";
     EXPECT_TRUE(gv->cellRect(4, 1).isEmpty());
 }
@@ -203,4 +206,28 @@ TEST_F(MeasView, AWidgetHiddenWithTheFocusKeepsItInTheControl) {
     EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view)
         << "no Leave the user never made";
     EXPECT_FALSE(elsewhere->hasFocus());
+}
+
+TEST_F(MeasView, TheScrollBarShowsAndMovesTheTopRow) {
+    open("bar", 8000, 2400);   // the headings and about two places
+    QScrollBar* bar = gv->verticalBar();
+    ASSERT_GT(grid().maxTopRow(), grid().fixedRows());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->minimum(), grid().fixedRows());
+    EXPECT_EQ(bar->maximum(), grid().maxTopRow());
+    EXPECT_EQ(bar->value(), grid().topRow());
+
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);   // the user drags it to the end
+    EXPECT_EQ(grid().topRow(), grid().maxTopRow());
+    EXPECT_FALSE(gv->cellRect(grid().rows() - 1, 1).isEmpty());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(grid().topRow(), grid().maxTopRow() - 1);
+
+    view->send(tk::Input::of(tk::InputKind::Focus, &grid()));
+    key(Qt::Key_Home, Qt::ControlModifier);   // keys scroll back; the bar follows
+    EXPECT_EQ(grid().topRow(), grid().fixedRows());
+    EXPECT_EQ(bar->value(), grid().fixedRows());
+
+    ctl->resize(8000, 9000);   // every row fits: no bar
+    EXPECT_FALSE(bar->isVisible());
 }

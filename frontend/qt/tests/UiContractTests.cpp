@@ -252,6 +252,18 @@ TEST(QtUi, ModalBoxAndMenuAnswerTheUsersChoice) {
         QApplication::sendEvent(box, &esc);
     });
     EXPECT_EQ(ui.msgBox("Speichern?", mb::YesNoCancel + mb::DefaultButton1), mb::Cancel) << "Escape is Cancel";
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &esc);
+        box->close();
+        QTimer::singleShot(0, [box] {
+            EXPECT_TRUE(box->isVisible()) << "a Yes/No box stays until answered";
+            box->button(QMessageBox::Yes)->click();
+        });
+    });
+    EXPECT_EQ(ui.msgBox("Löschen?", mb::YesNo + mb::DefaultButton2), mb::Yes);
 
     Menu m;
     QStringList shown;

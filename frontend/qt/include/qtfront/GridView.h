@@ -13,9 +13,16 @@
 // AllowUserResizing: the grid itself takes the new width into ColWidth.
 // Keys reach the grid through the ControlView (the grid has the model's
 // focus).
+// A vertical scroll bar lies over the right edge while rows are scrolled
+// out of view (the model's visible area does not leave room for it, as the
+// classic grid's does not). Moving it goes in as Wheel input of 40 a row,
+// which the grid turns into exactly that TopRow; it follows TopRow back.
+// (Input has no kind for LeftCol: columns scroll by keys and dragging.)
 #include <QWidget>
 
 #include "grid/GridListener.h"
+
+class QScrollBar;
 
 namespace grid { class FlexGrid; }
 
@@ -35,6 +42,8 @@ public:
     // The cell's rectangle in pixels as painted (empty when out of view or
     // hidden).
     QRect cellRect(int row, int col) const;
+    // The vertical scroll bar (hidden while every row fits).
+    QScrollBar* verticalBar() const { return vbar_; }
     // Cells drawn by the last paint, for tests and the benchmark.
     int paintedCells() const { return painted_; }
     int paints() const { return paints_; }
@@ -52,12 +61,17 @@ private:
     void cellChanged(int row, int col) override;
     void mouse(int kind, QMouseEvent* event);
     void updatePointer(QPoint pos);
+    void syncBar();
+    void barMoved(int value);
+    void resizeEvent(QResizeEvent* event) override;
 
     ControlView& owner_;
     grid::FlexGrid& grid_;
     bool focusShown_ = false;
     int painted_ = 0, paints_ = 0;
     int wheelRest_ = 0;
+    QScrollBar* vbar_ = nullptr;
+    bool syncingBar_ = false;
     // Qt delivers a double click as press, release, press, double click,
     // release; the model wants MouseDown, MouseUp, DblClick, MouseUp. The
     // second press is recognised as Qt recognises it (same button, within
