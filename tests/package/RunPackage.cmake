@@ -37,6 +37,16 @@ foreach(file
     message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
   endif()
 endforeach()
+# The desktop host, when the build has Qt: the program and the runtime
+# link that the launcher starts.
+if(contents MATCHES " ./usr/bin/pruefgrid\n")
+  foreach(file ./usr/${LIBDIR}/pruefgrid/MSAccess.exe)
+    string(FIND "${contents}" " ${file} -> ../../../bin/pruefgrid\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the package lacks the link ${file}:\n${contents}")
+    endif()
+  endforeach()
+endif()
 if(contents MATCHES "pgtestcontrol|pgtestruntime|_tests|bench_")
   message(FATAL_ERROR "the package holds test or benchmark files:\n${contents}")
 endif()
@@ -63,7 +73,7 @@ endforeach()
 # The menu entry's start script: builds the sample database in the user's
 # data folder, puts the launcher copy "Pruefung" beside it and runs it with
 # the package's registry file. The runtime entry leads to the desktop host
-# in /usr/LIBDIR/pruefgrid, which this package does not hold yet: the
+# in /usr/LIBDIR/pruefgrid, which the package is not installed to here: the
 # launcher reports error 53 for that path.
 execute_process(
   COMMAND env XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config PG_INSTANCE_DIR=${WORK}
