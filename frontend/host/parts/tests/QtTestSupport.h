@@ -14,8 +14,10 @@ inline QApplication& qtApp() {
     static char name[] = "desktop_parts_tests";
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a static QApplication would go after Qt's own
+    // statics at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Runs the event loop until done() holds or the time is up; done()'s last
