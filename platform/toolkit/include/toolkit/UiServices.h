@@ -80,9 +80,11 @@ public:
     virtual void setClipboardText(std::string_view text) = 0;
     virtual void clearClipboard() = 0;
 
-    // Pending window events of this thread; doEvents() lets them run.
+    // Pending window events of this thread; doEvents() lets them run and
+    // returns how many of events() ran. A front-end with a window system
+    // lets that system's pending events through too (QtUi).
     virtual EventQueue& events() = 0;
-    std::size_t doEvents() { return events().doEvents(); }
+    virtual std::size_t doEvents() { return events().doEvents(); }
 
     // The calling library's version (App.Major, App.Minor, App.Revision).
     virtual Version version() const = 0;
