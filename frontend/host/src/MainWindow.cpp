@@ -1,0 +1,512 @@
+#include "MainWindow.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "LimitsDialog.h"
+#include "Protocol.h"
+#include "engine/Recordset.h"
+#include "grid/FlexGrid.h"
+#include "hosting/LibraryPath.h"
+#include "hosting/PropertyBag.h"
+#include "qtfront/ControlView.h"
+#include "qtfront/QtUi.h"
+#include "qtfront/Regional.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "toolkit/UiServices.h"
+#include "toolkit/UserControl.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr const char* kApp = "pruefgrid";
+constexpr const char* kSection = "Hauptfenster";
+constexpr const char* kControlName = "Messungen1";
+constexpr int kCircuitRole = Qt::UserRole;
+
+// The replica identifier of the front-end as the control takes it: the
+// ReplicaID between single quotes; Empty when the file has none.
+rt::Variant replicaId(engine::Database& db, const rt::Regional& r) {
+    try {
+        auto rs = db.openRecordset("SELECT ReplicaID FROM MSysReplicas", engine::RecordsetType::Snapshot);
+        rt::Variant v;
+        if (!rs->eof()) {
+            const rt::Variant id = rs->value(0);
+            if (!id.isNull()) v = rt::Variant("'" + rt::textOf(id, r) + "'");
+        }
+        rs->close();
+        return v;
+    } catch (const rt::Error&) {
+        return {};
+    }
+}
+
+// Accelerators of the language menu: "&1 Deutsch", the name's own "&"
+// dropped ("Deutsch (&Österreich)" shows as "Deutsch (Österreich)").
+QString languageCaption(int index, const std::string& name) {
+    QString shown = q(name);
+    shown.remove('&');
+    return (index < 9 ? "&" + QString::number(index + 1) + " " : QString()) + shown;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const std::string& frontendPath, const std::string& configDir, const std::string& language,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      frontendPath_(fs::absolute(frontendPath).lexically_normal().string()),
+      configDir_(configDir),
+      regional_(qtfront::systemRegional()),
+      engine_(regional_),
+      store_(configDir) {
+    const std::string appPath = applicationFolder(frontendPath_);
+    captions_.load(engine_, appPath);
+    language_ = language.empty() ? store_.getSetting(kApp, kSection, "Sprache", "Deutsch") : language;
+    captions_.setLanguage(language_);
+
+    ui_ = std::make_unique<qtfront::QtUi>("pruefgrid");
+    ui_->setParentWindow(this);
+    site_.events = this;
+    site_.notify = this;
+    site_.inputErrors = this;
+    site_.ui = ui_.get();
+    site_.settings = &store_;
+    site_.ambient.displayName = kControlName;
+    site_.ambient.regional = regional_;
+
+    frontend_ = engine_.defaultWorkspace().openDatabase(frontendPath_);
+    library_ = hosting::LibraryLoader::load(hosting::findControlLibrary("measgrid").string());
+    control_ = library_->create("Messungen", site_);
+
+    // A saved control reads its bag; a new one starts from its defaults.
+    hosting::PropertyBag bag;
+    bool saved = false;
+    if (std::ifstream in(propertiesFile()); in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            bag = hosting::PropertyBag::fromText(text.str());
+            saved = true;
+        } catch (const rt::Error&) {
+            // A damaged file: start as a new control rather than not at all.
+        }
+    }
+    if (saved) {
+        try {
+            control_->readProperties(bag);
+        } catch (const rt::Error& e) {
+            report(e);
+        }
+    } else {
+        control_->initProperties();
+    }
+
+    // The order of use: databases and application first, then the
+    // language, the permission flags, and the circuit key last.
+    hosting::setProperty(*control_, "trelvanDB", rt::Variant(std::shared_ptr<rt::Object>(frontend_)));
+    hosting::letProperty(*control_, "AppPath", rt::Variant(appPath));
+    hosting::letProperty(*control_, "trelvanReplicaID", replicaId(*frontend_, regional_));
+    if (!captions_.languages().empty()) hosting::letProperty(*control_, "Sprache", rt::Variant(language_));
+
+    tree_ = new QTreeWidget;
+    tree_->setHeaderHidden(true);
+    tree_->setObjectName("tree");
+    view_ = new qtfront::ControlView(*control_, *ui_, nullptr);
+    view_->setObjectName("messungen");
+    splitter_ = new QSplitter;
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(view_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({260, 900});
+    setCentralWidget(splitter_);
+    status_ = new QLabel;
+    statusBar()->addWidget(status_, 1);
+    buildMenus();
+
+    for (const auto& [member, key] : {std::pair{"AllowEdits", "AllowEdits"}, std::pair{"AllowAdditions", "AllowAdditions"},
+                                      std::pair{"AllowDeletions", "AllowDeletions"}}) {
+        const bool on = store_.getSetting(kApp, "Tabelle", key, "1") != "0";
+        setFlag(member, on);
+    }
+    setFlag("LimitSupport", store_.getSetting(kApp, "Tabelle", "LimitSupport", "1") != "0");
+
+    fillTree();
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { currentItemChanged(item); });
+    setTabOrder(tree_, view_);
+
+    resize(1280, 760);
+    const std::string geometry = store_.getSetting(kApp, kSection, "Geometrie", "");
+    if (!geometry.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+    const std::string split = store_.getSetting(kApp, kSection, "Teiler", "");
+    if (!split.empty()) splitter_->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(split)));
+    retranslate();
+
+    const std::string last = store_.getSetting(kApp, kSection, "Stromkreis", "");
+    std::int32_t lastId = 0;
+    for (char c : last) lastId = (c >= '0' && c <= '9' && lastId < 200000000) ? lastId * 10 + (c - '0') : -1;
+    if (lastId <= 0 || !selectCircuit(lastId)) {
+        // The first circuit of the tree.
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+            if ((*it)->data(0, kCircuitRole).toInt() != 0) {
+                selectCircuit((*it)->data(0, kCircuitRole).toInt());
+                break;
+            }
+    }
+    tree_->setFocus();
+}
+
+MainWindow::~MainWindow() {
+    // The view draws the control: it goes first. Then the control, the
+    // front-end (its cursors were made by the library's code) and the
+    // library last.
+    delete view_;
+    view_ = nullptr;
+    control_.reset();
+    frontend_.reset();
+    library_.reset();
+}
+
+void MainWindow::report(const rt::Error& e) {
+    ui_->msgBox(std::to_string(e.number()) + " " + e.description(), tk::mb::OKOnly | tk::mb::Critical);
+}
+
+std::string MainWindow::propertiesFile() const { return (fs::path(configDir_) / "Messungen1.properties").string(); }
+
+void MainWindow::buildMenus() {
+    fileMenu_ = menuBar()->addMenu(QString());
+    pdfAction_ = fileMenu_->addAction(QString(), this, &MainWindow::exportPdfAsked);
+    pdfAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    fileMenu_->addSeparator();
+    quitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    tableMenu_ = menuBar()->addMenu(QString());
+    saveWidthsAction_ = tableMenu_->addAction(QString(), this, [this] {
+        try {
+            hosting::callMethod(*control_, "Save");
+        } catch (const rt::Error& e) {
+            report(e);
+        }
+    });
+    showColumnsAction_ = tableMenu_->addAction(QString(), this, &MainWindow::showAllColumns);
+    reloadAction_ = tableMenu_->addAction(QString(), this, &MainWindow::reload);
+    reloadAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    tableMenu_->addSeparator();
+    auto flag = [this](const char* member) {
+        QAction* a = tableMenu_->addAction(QString());
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, member](bool on) { setFlag(member, on); });
+        return a;
+    };
+    editsAction_ = flag("AllowEdits");
+    additionsAction_ = flag("AllowAdditions");
+    deletionsAction_ = flag("AllowDeletions");
+    limitsAction_ = flag("LimitSupport");
+
+    languageMenu_ = menuBar()->addMenu(QString());
+    languages_ = new QActionGroup(this);
+    const auto& names = captions_.languages();
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        const std::string name = names[static_cast<std::size_t>(i)];
+        QAction* a = languageMenu_->addAction(languageCaption(i, name));
+        a->setCheckable(true);
+        a->setChecked(name == language_);
+        a->setData(q(name));
+        languages_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, name] { setLanguage(name); });
+    }
+
+    helpMenu_ = menuBar()->addMenu(QString());
+    aboutAction_ = helpMenu_->addAction(QString(), this, &MainWindow::about);
+}
+
+void MainWindow::insertFileAction(QAction* action) { fileMenu_->insertAction(quitAction_, action); }
+
+void MainWindow::retranslate() {
+    auto t = [this](const char* key) { return q(captions_.text(key)); };
+    fileMenu_->setTitle(t("&Datei"));
+    pdfAction_->setText(t("Protokoll als &PDF exportieren..."));
+    quitAction_->setText(t("&Beenden"));
+    tableMenu_->setTitle(t("&Tabelle"));
+    saveWidthsAction_->setText(t("Spaltenbreiten &speichern"));
+    showColumnsAction_->setText(t("Alle Spalten &zeigen"));
+    reloadAction_->setText(t("&Neu laden"));
+    editsAction_->setText(t("&Bearbeiten erlaubt"));
+    additionsAction_->setText(t("Zeilen &hinzufügen erlaubt"));
+    deletionsAction_->setText(t("Zeilen &löschen erlaubt"));
+    limitsAction_->setText(t("Grenzwerte &bewerten"));
+    languageMenu_->setTitle(t("&Sprache"));
+    helpMenu_->setTitle(t("&Hilfe"));
+    aboutAction_->setText(t("Ü&ber pruefgrid"));
+    setWindowTitle("pruefgrid - " + t("Messungen elektrischer Anlagen"));
+    tree_->setAccessibleName(t("Kunden"));
+    updateStatus();
+}
+
+void MainWindow::fillTree() {
+    const QSignalBlocker block(tree_);
+    tree_->clear();
+    std::vector<CustomerEntry> catalog;
+    try {
+        catalog = readCatalog(*frontend_, regional_);
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    for (const auto& k : catalog) {
+        auto* customer = new QTreeWidgetItem(tree_, {q(k.name + (k.place.empty() ? "" : ", " + k.place))});
+        for (const auto& p : k.tests) {
+            auto* test = new QTreeWidgetItem(customer, {q(p.date + " " + p.kind + (p.installation.empty() ? "" : " - " + p.installation))});
+            for (const auto& s : p.circuits) {
+                auto* c = new QTreeWidgetItem(test, {q(s.number + " " + s.name)});
+                c->setData(0, kCircuitRole, s.id);
+            }
+        }
+    }
+    tree_->expandAll();
+}
+
+bool MainWindow::selectCircuit(std::int32_t id) {
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        if ((*it)->data(0, kCircuitRole).toInt() != id) continue;
+        if (tree_->currentItem() == *it) currentItemChanged(*it);
+        else tree_->setCurrentItem(*it);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::currentItemChanged(QTreeWidgetItem* item) {
+    const std::int32_t id = item ? item->data(0, kCircuitRole).toInt() : 0;
+    if (id == 0) return;   // a customer or a test: the grid keeps its circuit
+    circuit_ = id;
+    try {
+        hosting::letProperty(*control_, "StromkreisID", rt::Variant(id));
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    updateStatus();
+    if (view_) view_->update();
+}
+
+void MainWindow::reload() {
+    if (circuit_ == 0) return;
+    try {
+        hosting::letProperty(*control_, "StromkreisID", rt::Variant(circuit_));
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    if (view_) view_->update();
+}
+
+void MainWindow::updateStatus() {
+    if (!status_) return;
+    QString text;
+    if (circuit_ != 0) {
+        try {
+            const CircuitInfo c = readCircuitInfo(*frontend_, circuit_, regional_);
+            text = q(captions_.text("Kunde") + ": " + c.customer + "   " + captions_.text("Stromkreis") + ": " +
+                     c.number + " " + c.name);
+        } catch (const rt::Error& e) {
+            text = QString::number(e.number()) + " " + q(e.description());
+        }
+    } else {
+        text = q(captions_.text("Kein Stromkreis gewählt"));
+    }
+    status_->setText(text + "   " + q(captions_.text("Datenbank")) + ": " + q(frontendPath_));
+}
+
+void MainWindow::setFlag(const char* member, bool on) {
+    try {
+        hosting::letProperty(*control_, member, rt::Variant(on));
+        store_.saveSetting(kApp, "Tabelle", member, on ? "1" : "0");
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    QAction* a = std::string_view(member) == "AllowEdits"       ? editsAction_
+                 : std::string_view(member) == "AllowAdditions" ? additionsAction_
+                 : std::string_view(member) == "AllowDeletions" ? deletionsAction_
+                                                                : limitsAction_;
+    if (a) a->setChecked(on);
+    if (view_) view_->update();
+}
+
+void MainWindow::showAllColumns() {
+    // Columns the loading hid (width 0) get the width of their heading row
+    // text; the widths go through the control's ColWidth member.
+    tk::UserControl* surface = control_->userControl();
+    if (!surface) return;
+    const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
+    try {
+        for (int c = 1; c < grid.cols(); ++c)
+            if (grid.colWidth(c) == 0)
+                hosting::letProperty(*control_, "ColWidth", rt::Variant(std::int32_t{1000}), {rt::Variant(std::int32_t{c})});
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    if (view_) view_->update();
+}
+
+void MainWindow::setLanguage(const std::string& language) {
+    language_ = language;
+    captions_.setLanguage(language);
+    try {
+        hosting::letProperty(*control_, "Sprache", rt::Variant(language));
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    for (QAction* a : languages_->actions()) a->setChecked(a->data().toString().toStdString() == language);
+    retranslate();
+    if (view_) view_->update();
+}
+
+void MainWindow::exportPdf(const std::string& path) {
+    if (circuit_ == 0) throw rt::Error(3021, "No current record.");
+    tk::UserControl* surface = control_->userControl();
+    const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
+    const Protocol p = protocolFromGrid(grid, *frontend_, readCircuitInfo(*frontend_, circuit_, regional_), regional_);
+    writeProtocolPdf(p, captions_, path);
+}
+
+void MainWindow::exportPdfAsked() {
+    if (circuit_ == 0) return;
+    const QString suggested = QString::fromStdString((fs::path(frontendPath_).parent_path() / "Protokoll.pdf").string());
+    const QString path = QFileDialog::getSaveFileName(this, pdfAction_->text().remove('&').remove("..."), suggested,
+                                                      "PDF (*.pdf)");
+    if (path.isEmpty()) return;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        exportPdf(path.toStdString());
+        QApplication::restoreOverrideCursor();
+        statusBar()->showMessage(q(captions_.text("Protokoll gespeichert")) + ": " + path, 8000);
+    } catch (const rt::Error& e) {
+        QApplication::restoreOverrideCursor();
+        report(e);
+    }
+}
+
+void MainWindow::about() {
+    QMessageBox::about(this, aboutAction_->text().remove('&'),
+                       "<b>pruefgrid " PRUEFGRID_VERSION "</b><br>" + q(captions_.text("Messungen elektrischer Anlagen")) +
+                           "<br><br>" + q(captions_.text("Datenbank")) + ": " + q(frontendPath_).toHtmlEscaped());
+}
+
+std::unique_ptr<LimitsDialog> MainWindow::makeLimitsDialog(const std::string& criteria, int col) {
+    const std::vector<std::int32_t> ids = parseMessIdCriteria(criteria);
+    // The evaluated columns 2 to 21 that have limit fields, headed as the
+    // grid heads them (in the current language).
+    std::vector<std::pair<int, std::string>> columns;
+    for (int c = 2; c <= 21; ++c) {
+        if (limitFieldsOf(measurementField(c)).empty()) continue;
+        std::string heading;
+        for (int r = 1; r <= 3; ++r) {
+            const std::string t = rt::textOf(
+                hosting::getProperty(*control_, "TextMatrix", {rt::Variant(std::int32_t{r}), rt::Variant(std::int32_t{c})}),
+                regional_);
+            if (!t.empty()) heading += (heading.empty() ? "" : " ") + t;
+        }
+        columns.emplace_back(c, heading.empty() ? measurementField(c) : heading);
+    }
+    auto dialog = std::make_unique<LimitsDialog>(*frontend_, regional_, ids, columns, col, captions_, this);
+    dialog->onError = [this](const rt::Error& e) { report(e); };
+    return dialog;
+}
+
+int MainWindow::requestLimits(const std::string& criteria, int col) {
+    std::unique_ptr<LimitsDialog> dialog;
+    try {
+        dialog = makeLimitsDialog(criteria, col);
+    } catch (const rt::Error& e) {
+        report(e);
+        return col;
+    }
+    limitsDialog_ = dialog.get();
+    const bool stored = dialog->exec() == QDialog::Accepted;
+    limitsDialog_ = nullptr;
+    // The grid evaluates again with the new limits once the control's
+    // request has returned (its handler restores the selection first).
+    if (stored) QTimer::singleShot(0, this, &MainWindow::reload);
+    return dialog->column();
+}
+
+std::vector<std::int32_t> MainWindow::shownMessIds() const {
+    std::vector<std::int32_t> ids;
+    tk::UserControl* surface = control_->userControl();
+    if (!surface) return ids;
+    const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
+    for (int r = 4; r < grid.rows(); ++r)
+        if (grid.rowData(r) != 0) ids.push_back(grid.rowData(r));
+    return ids;
+}
+
+void MainWindow::event(std::string_view, std::string_view name, std::vector<rt::Variant>& args) {
+    if (name != "Grenzwert" || args.size() != 2) return;
+    const std::string criteria = rt::textOf(args[0], regional_);
+    const int col = rt::toLong(args[1], regional_);
+    args[1] = rt::Variant(std::int32_t{requestLimits(criteria, col)});
+}
+
+void MainWindow::propertyChanged(std::string_view, std::string_view) {
+    // The bag is written whole when the window closes.
+}
+
+void MainWindow::inputError(std::string_view, std::string_view, const rt::Error& error) { report(error); }
+
+void MainWindow::saveState() {
+    try {
+        hosting::callMethod(*control_, "Save");
+    } catch (const rt::Error& e) {
+        report(e);
+    }
+    try {
+        hosting::PropertyBag bag;
+        control_->writeProperties(bag);
+        fs::create_directories(configDir_);
+        const std::string file = propertiesFile(), temp = file + ".new";
+        {
+            std::ofstream out(temp, std::ios::trunc);
+            out << bag.toText();
+            if (!out.flush()) throw rt::Error(75, "Path/File access error: " + temp);
+        }
+        fs::rename(temp, file);
+        store_.saveSetting(kApp, kSection, "Geometrie", saveGeometry().toBase64().toStdString());
+        store_.saveSetting(kApp, kSection, "Teiler", splitter_->saveState().toBase64().toStdString());
+        store_.saveSetting(kApp, kSection, "Sprache", language_);
+        if (circuit_ != 0) store_.saveSetting(kApp, kSection, "Stromkreis", std::to_string(circuit_));
+    } catch (const rt::Error& e) {
+        report(e);
+    } catch (const fs::filesystem_error& e) {
+        report(rt::Error(75, std::string("Path/File access error: ") + e.what()));
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!saved_) {
+        saveState();
+        saved_ = true;
+    }
+    e->accept();
+}
+
+} // namespace host

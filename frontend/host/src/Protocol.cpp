@@ -1,0 +1,94 @@
+#include "Protocol.h"
+
+#include <ctime>
+
+#include "Limits.h"
+#include "engine/Recordset.h"
+#include "grid/FlexGrid.h"
+#include "runtime/Convert.h"
+#include <algorithm>
+#include "sampledb/Layout.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kFirstDataRow = 4;
+constexpr int kLastEvaluated = 21;
+constexpr int kLastShown = 42;            // Bemerkung; 43 is the circuit key
+constexpr tk::Color kRed = 0x0000FF, kBlue = 0xFF0000;   // BGR
+
+// Columns whose values are settings of the test, never judged.
+bool judged(const std::string& field) {
+    return field != "EigeneNr" && field != "VISO" && field != "FGRAD" && field != "FIFaktor" && field != "FIIDN";
+}
+
+std::string heading(const grid::FlexGrid& g, int col) {
+    std::string out;
+    for (int r = 1; r <= 3; ++r) {
+        std::string t(g.textView(r, col));
+        if (t.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    return out;
+}
+
+} // namespace
+
+Protocol protocolFromGrid(const grid::FlexGrid& g, engine::Database& db, const CircuitInfo& circuit,
+                          const rt::Regional& regional) {
+    Protocol p;
+    p.circuit = circuit;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    p.date = rt::shortDateText(rt::dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), regional);
+
+    auto limits = db.openRecordset(sampledb::table::Grenzwert, engine::RecordsetType::Snapshot);
+    const bool anyLimits = !(limits->eof() && limits->bof());
+    const int lastCol = std::min(g.cols() - 1, kLastShown);
+    for (int r = kFirstDataRow; r < g.rows(); ++r) {
+        const std::int32_t messId = g.rowData(r);
+        if (messId == 0 || g.rowHeight(r) == 0) continue;
+        PlaceReadings place;
+        place.messId = messId;
+        place.place = std::string(g.textView(r, 1));
+        bool hasLimitRow = false;
+        if (anyLimits) {
+            limits->findFirst("MessID = " + std::to_string(messId));
+            hasLimitRow = !limits->noMatch();
+        }
+        for (int c = 2; c <= lastCol; ++c) {
+            if (g.colWidth(c) == 0) continue;
+            Reading reading;
+            reading.value = std::string(g.textView(r, c));
+            if (reading.value.empty()) continue;
+            reading.heading = heading(g, c);
+            const std::string field = measurementField(c);
+            if (c <= kLastEvaluated && judged(field)) {
+                std::string limit;
+                if (hasLimitRow) {
+                    for (const auto& f : limitFieldsOf(field)) {
+                        const rt::Variant v = limits->value(f);
+                        const std::string t = v.isNull() ? std::string() : rt::textOf(v, regional);
+                        if (t.empty()) continue;
+                        limit += (limit.empty() ? "" : " ") + t;
+                    }
+                }
+                reading.limit = limit;
+                const bool bold = g.fontBoldAt(r, c);
+                const tk::Color colour = g.foreColorAt(r, c);
+                if (bold && colour == kRed) reading.verdict = Verdict::Failed;
+                else if (bold && colour == kBlue) reading.verdict = Verdict::NotEvaluable;
+                else if (!limit.empty() || field == "FIIMESS") reading.verdict = Verdict::Passed;
+            }
+            place.readings.push_back(std::move(reading));
+        }
+        p.places.push_back(std::move(place));
+    }
+    limits->close();
+    return p;
+}
+
+} // namespace host
