@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTableWidget>
 
+#include "ActivationService.h"
 #include "CommandLine.h"
 #include "LimitsDialog.h"
 #include "MainWindow.h"
@@ -94,6 +96,16 @@ int main(int argc, char** argv) {
         if (!o.pdf.empty()) window.exportPdf(o.pdf);
         if (!o.screenshot.empty()) return screenshot(window, o);
         if (unattended) return 0;
+        // While the front-end file is open, a second launchmde start finds
+        // this window through the activation protocol and brings it
+        // forward. Another host serving the same file (75) is no reason to
+        // stop; that start then raises the other window.
+        std::unique_ptr<desktop::ActivationService> activation;
+        try {
+            activation = std::make_unique<desktop::ActivationService>(&window, std::filesystem::absolute(frontend));
+        } catch (const rt::Error& e) {
+            std::cerr << "pruefgrid: " << e.number() << " " << e.description() << "\n";
+        }
         window.show();
         return app.exec();
     } catch (const rt::Error& e) {
