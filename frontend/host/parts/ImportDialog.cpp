@@ -19,23 +19,28 @@ namespace {
 
 constexpr int kCanceled = 3059;
 
-QString stepName(const std::string& step) {
-    if (step == "tables") return QObject::tr("Tables");
-    if (step == "rows") return QObject::tr("Rows");
-    if (step == "queries") return QObject::tr("Queries");
-    if (step == "links") return QObject::tr("Links");
-    if (step == "check") return QObject::tr("Check");
-    return QString::fromStdString(step);
+// The key term of an import step.
+const char* stepKey(const std::string& step) {
+    if (step == "tables") return "Tabellen";
+    if (step == "rows") return "Zeilen";
+    if (step == "queries") return "Abfragen";
+    if (step == "links") return "Verknüpfungen";
+    if (step == "check") return "Kontrolle";
+    return nullptr;
 }
 
 } // namespace
 
-ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(tr("Import"));
+QString ImportDialog::t(const char* key) const {
+    return QString::fromStdString(translate_ ? translate_(key) : std::string(key));
+}
+
+ImportDialog::ImportDialog(QWidget* parent, Translate translate) : QDialog(parent), translate_(std::move(translate)) {
+    setWindowTitle(t("Datenbank importieren"));
     sourceEdit_ = new QLineEdit(this);
     targetEdit_ = new QLineEdit(this);
-    sourceButton_ = new QPushButton(tr("Browse..."), this);
-    targetButton_ = new QPushButton(tr("Browse..."), this);
+    sourceButton_ = new QPushButton(t("Durchsuchen..."), this);
+    targetButton_ = new QPushButton(t("Durchsuchen..."), this);
     auto* sourceRow = new QHBoxLayout;
     sourceRow->addWidget(sourceEdit_);
     sourceRow->addWidget(sourceButton_);
@@ -43,8 +48,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     targetRow->addWidget(targetEdit_);
     targetRow->addWidget(targetButton_);
     auto* form = new QFormLayout;
-    form->addRow(tr("Source (.mdb):"), sourceRow);
-    form->addRow(tr("Target:"), targetRow);
+    form->addRow(t("Quelle (.mdb):"), sourceRow);
+    form->addRow(t("Ziel:"), targetRow);
 
     status_ = new QLabel(this);
     progress_ = new QProgressBar(this);
@@ -55,9 +60,9 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     result_->setMinimumSize(480, 220);
 
     auto* buttons = new QDialogButtonBox(this);
-    importButton_ = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
-    cancelButton_ = buttons->addButton(tr("Cancel"), QDialogButtonBox::ActionRole);
-    closeButton_ = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
+    importButton_ = buttons->addButton(t("Importieren"), QDialogButtonBox::AcceptRole);
+    cancelButton_ = buttons->addButton(t("Abbrechen"), QDialogButtonBox::ActionRole);
+    closeButton_ = buttons->addButton(t("Schließen"), QDialogButtonBox::RejectRole);
     cancelButton_->setEnabled(false);
     // The busy pointer covers the dialog, not the button that stops it.
     cancelButton_->setCursor(Qt::ArrowCursor);
@@ -95,20 +100,20 @@ int ImportDialog::progressValue() const { return progress_->value(); }
 int ImportDialog::progressMaximum() const { return progress_->maximum(); }
 
 void ImportDialog::chooseSource() {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Database to import"), source(),
-                                                      tr("Classic database files (*.mdb);;All files (*)"));
+    const QString file = QFileDialog::getOpenFileName(this, t("Zu importierende Datenbank"), source(),
+                                                      t("Datenbanken im klassischen Format") + " (*.mdb);;" + t("Alle Dateien") + " (*)");
     if (file.isEmpty()) return;
     setSource(file);
     if (target().isEmpty()) {
         // A proposal beside the source; the import never overwrites a file.
         const QFileInfo info(file);
-        setTarget(info.dir().filePath(info.completeBaseName() + "-imported.mdb"));
+        setTarget(info.dir().filePath(info.completeBaseName() + "-importiert.mdb"));
     }
 }
 
 void ImportDialog::chooseTarget() {
-    const QString file = QFileDialog::getSaveFileName(this, tr("New database file"), target(),
-                                                      tr("Database files (*.mdb *.mde);;All files (*)"), nullptr,
+    const QString file = QFileDialog::getSaveFileName(this, t("Neue Datenbankdatei"), target(),
+                                                      t("Datenbanken") + " (*.mdb *.mde);;" + t("Alle Dateien") + " (*)", nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (!file.isEmpty()) setTarget(file);
 }
@@ -116,8 +121,8 @@ void ImportDialog::chooseTarget() {
 bool ImportDialog::startImport() {
     if (running_) return false;
     if (source().isEmpty() || target().isEmpty()) {
-        status_->setText(source().isEmpty() ? tr("Choose the database file to import.")
-                                            : tr("Choose the new database file."));
+        status_->setText(source().isEmpty() ? t("Wählen Sie die zu importierende Datenbank.")
+                                            : t("Wählen Sie die neue Datenbankdatei."));
         return false;
     }
     join();
@@ -127,7 +132,7 @@ bool ImportDialog::startImport() {
     result_->clear();
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    status_->setText(tr("Reading %1 ...").arg(source()));
+    status_->setText(t("Lesen") + " " + source() + " ...");
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     setRunning(true);
 
@@ -164,7 +169,7 @@ bool ImportDialog::startImport() {
 void ImportDialog::cancelImport() {
     if (!running_ || !cancel_) return;
     cancel_->store(true);
-    status_->setText(tr("Canceling ..."));
+    status_->setText(t("Wird abgebrochen ..."));
     cancelButton_->setEnabled(false);
 }
 
@@ -183,9 +188,10 @@ void ImportDialog::onProgress(const engine::import::Progress& p) {
     const int total = static_cast<int>(std::max<long>(p.total, 1));
     progress_->setRange(0, total);
     progress_->setValue(static_cast<int>(std::min<long>(p.done, total)));
-    QString text = stepName(p.step);
+    const char* key = stepKey(p.step);
+    QString text = key ? t(key) : QString::fromStdString(p.step);
     if (!p.object.empty()) text += ": " + QString::fromStdString(p.object);
-    if (p.total > 0) text += tr(" (%1 of %2)").arg(p.done + 1).arg(p.total);
+    if (p.total > 0) text += QStringLiteral(" (%1 %2 %3)").arg(p.done + 1).arg(t("von")).arg(p.total);
     status_->setText(text);
     emit progressShown(text, progress_->value(), progress_->maximum());
 }
@@ -199,12 +205,12 @@ void ImportDialog::onDone(std::optional<engine::import::Summary> summary, int nu
     if (summary_) {
         progress_->setRange(0, 1);
         progress_->setValue(1);
-        status_->setText(tr("Imported into %1.").arg(target()));
+        status_->setText(t("Importiert nach") + " " + target());
         result_->setPlainText(summaryText(*summary_));
     } else {
         progress_->setValue(progress_->minimum());
-        status_->setText(number == kCanceled ? tr("The import was canceled; no file was written.")
-                                             : tr("The import failed; no file was written."));
+        status_->setText(number == kCanceled ? t("Import abgebrochen; es wurde keine Datei geschrieben.")
+                                             : t("Import fehlgeschlagen; es wurde keine Datei geschrieben."));
         result_->setPlainText(QString::number(number) + " " + description);
     }
     emit importFinished(summary_.has_value());

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -31,7 +32,8 @@ namespace desktop {
 class ImportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ImportDialog(QWidget* parent = nullptr);
+    using Translate = std::function<std::string(const std::string&)>;
+    explicit ImportDialog(QWidget* parent = nullptr, Translate translate = {});
     ~ImportDialog() override;   // cancels and waits for a running import
 
     void setSource(const QString& path);
@@ -76,7 +78,9 @@ private:
     void onDone(std::optional<engine::import::Summary> summary, int number, QString description);
     void setRunning(bool running);
     void join();
+    QString t(const char* key) const;
 
+    Translate translate_;
     QLineEdit* sourceEdit_;
     QLineEdit* targetEdit_;
     QPushButton* sourceButton_;

@@ -78,7 +78,7 @@ TEST(ImportDialog, ImportsASampleShowingProgressAndTheSummary) {
         const QString step = status.section(':', 0, 0).section(' ', 0, 0);
         if (steps.empty() || steps.back() != step) steps.push_back(step);
     }
-    EXPECT_EQ(steps, (std::vector<QString>{"Tables", "Rows", "Queries", "Check"}));
+    EXPECT_EQ(steps, (std::vector<QString>{"Tabellen", "Zeilen", "Abfragen", "Kontrolle"}));
     EXPECT_EQ(d.progressValue(), d.progressMaximum());
 
     // The summary: tables, rows, queries imported and those reported with
@@ -121,7 +121,7 @@ TEST(ImportDialog, ShowsTheNumberedErrorAndLeavesNothingBehind) {
         EXPECT_EQ(d.errorNumber(), c.number);
         EXPECT_FALSE(d.errorDescription().isEmpty());
         EXPECT_EQ(d.resultText(), QString::number(c.number) + " " + d.errorDescription());
-        EXPECT_TRUE(d.statusText().contains("no file was written")) << d.statusText().toStdString();
+        EXPECT_EQ(d.statusText(), "Import fehlgeschlagen; es wurde keine Datei geschrieben.");
     }
     auto left = leftovers(dir);
     std::sort(left.begin(), left.end());
@@ -131,10 +131,13 @@ TEST(ImportDialog, ShowsTheNumberedErrorAndLeavesNothingBehind) {
     std::getline(kept, content);
     EXPECT_EQ(content, "keep me") << "an existing target is never overwritten";
 
-    ImportDialog d;
+    // Without a target nothing starts; the dialog says so in the host's
+    // language.
+    ImportDialog d(nullptr, [](const std::string& key) { return "<" + key + ">"; });
     d.setSource(QString::fromStdString((samples() / "testV1997.mdb").string()));
     EXPECT_FALSE(d.startImport()) << "no target";
-    EXPECT_EQ(d.statusText(), "Choose the new database file.");
+    EXPECT_EQ(d.statusText(), "<Wählen Sie die neue Datenbankdatei.>");
+    EXPECT_EQ(d.windowTitle(), "<Datenbank importieren>");
 }
 
 // Cancel, or closing the dialog, stops a running import with 3059; the
@@ -159,7 +162,7 @@ TEST(ImportDialog, CancelStopsTheImportWithoutATrace) {
         ASSERT_TRUE(runToEnd(d));
         EXPECT_EQ(d.errorNumber(), 3059);
         EXPECT_EQ(d.resultText(), "3059 Operation canceled by user.");
-        EXPECT_TRUE(d.statusText().contains("canceled")) << d.statusText().toStdString();
+        EXPECT_EQ(d.statusText(), "Import abgebrochen; es wurde keine Datei geschrieben.");
         EXPECT_TRUE(leftovers(dir).empty());
         EXPECT_EQ(d.isVisible(), !byClosing);
     }
