@@ -20,7 +20,8 @@ fail() {
   exit 1
 }
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" PG_INSTANCE_DIR="$work"
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
+mkdir -m 700 "$work/run"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run"
 # The package's registry file names /usr/lib/...; here the same entry
 # within the unpacked tree.
 export PG_REGISTRY_FILE="$work/registry.reg"

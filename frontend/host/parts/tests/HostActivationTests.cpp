@@ -85,6 +85,8 @@ TEST(DesktopHost, SecondLauncherStartRaisesTheHostWindow) {
     const fs::path app = root / "app folder", runtime = root / "run time";
     fs::create_directories(runtime);
     fs::create_directories(root / "config");
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all);
     fs::create_symlink(PG_HOST, runtime / "MSAccess.exe");
     ASSERT_EQ(std::system(("'" + std::string(PG_SAMPLE) + "' '" + app.string() + "' > /dev/null").c_str()), 0);
     fs::copy_file(PG_LAUNCHMDE, app / "Pruefung");
@@ -97,7 +99,7 @@ TEST(DesktopHost, SecondLauncherStartRaisesTheHostWindow) {
     std::vector<std::string> env{"PG_REGISTRY_FILE=" + (root / "registry.reg").string(),
                                  "PG_INSTANCE_DIR=" + root.string(),
                                  "QT_QPA_PLATFORM=offscreen",
-                                 "XDG_RUNTIME_DIR=" + root.string(),
+                                 "XDG_RUNTIME_DIR=" + (root / "run").string(),
                                  "XDG_CONFIG_HOME=" + (root / "config").string(),
                                  "XDG_DATA_HOME=" + (root / "data").string(),
                                  "HOME=" + root.string()};
