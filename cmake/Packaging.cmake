@@ -18,16 +18,12 @@ set(CPACK_STRIP_FILES ON)
 
 # The registry file's runtime entry leads to MSAccess.exe in the product's
 # folder (/usr/lib/<multiarch>/pruefgrid/, launcher/CMakeLists.txt); with the
-# desktop host that name is a relative link to the host program, so
-# launchmde starts the host with the front-end file and /Runtime. Without Qt
-# there is no host: the package is built without it and the menu entry ends
-# with error 53 naming that path.
+# desktop host that name is a relative link to the host program
+# (frontend/host/CMakeLists.txt), so launchmde starts the host with the
+# front-end file and /Runtime. Without Qt there is no host: the package is
+# built without it and the menu entry ends with error 53 naming that path.
 if(TARGET pruefgrid)
-  file(RELATIVE_PATH PG_RUNTIME_LINK /${PG_INSTALL_CONTROLDIR} /${CMAKE_INSTALL_BINDIR}/pruefgrid)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runtime-link)
-  file(CREATE_LINK ${PG_RUNTIME_LINK} ${CMAKE_BINARY_DIR}/runtime-link/MSAccess.exe SYMBOLIC)
-  install(FILES ${CMAKE_BINARY_DIR}/runtime-link/MSAccess.exe DESTINATION ${PG_INSTALL_CONTROLDIR})
-  message(STATUS "Package: with the desktop host (${PG_INSTALL_CONTROLDIR}/MSAccess.exe -> ${PG_RUNTIME_LINK})")
+  message(STATUS "Package: with the desktop host (${PG_INSTALL_CONTROLDIR}/MSAccess.exe links to it)")
 else()
   message(STATUS "Package: without the desktop host (not built here: needs Qt 6); the menu entry reports error 53")
 endif()

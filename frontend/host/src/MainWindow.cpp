@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "qtfront/Regional.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "toolkit/Input.h"
 #include "toolkit/UiServices.h"
 #include "toolkit/UserControl.h"
 
@@ -156,6 +158,16 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { currentItemChanged(item); });
     setTabOrder(tree_, view_);
+    // Enter on a circuit goes on into its grid; F6 switches between the
+    // tree and the control (Tab inside the control stays in the control).
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item && item->data(0, kCircuitRole).toInt() != 0) focusGrid();
+    });
+    auto* pane = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(pane, &QShortcut::activated, this, [this] {
+        if (tree_->hasFocus()) focusGrid();
+        else tree_->setFocus(Qt::ShortcutFocusReason);
+    });
 
     resize(1280, 760);
     const std::string geometry = store_.getSetting(kApp, kSection, "Geometrie", "");
@@ -313,6 +325,35 @@ void MainWindow::currentItemChanged(QTreeWidgetItem* item) {
     if (view_) view_->update();
 }
 
+void MainWindow::focusGrid() {
+    // As the user would: the view takes the keyboard, and a click goes into
+    // the grid, on its current cell, or on the first cell of the first
+    // place while the current cell is still in the heading rows.
+    tk::UserControl* surface = control_->userControl();
+    if (!view_ || !surface) return;
+    view_->setFocus(Qt::OtherFocusReason);
+    auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
+    int row = grid.row(), col = grid.col();
+    if (row < grid.fixedRows() || col < grid.fixedCols()) {
+        row = grid.fixedRows();
+        col = grid.fixedCols();
+        while (col < grid.cols() && grid.colWidth(col) == 0) ++col;
+    }
+    if (row >= grid.rows() || col >= grid.cols()) {
+        tk::Input in;
+        in.kind = tk::InputKind::Focus;
+        in.target = &grid;
+        view_->send(in);
+        return;
+    }
+    int x = 0, y = 0;
+    for (int c = 0; c < col; ++c)
+        if (c < grid.fixedCols() || c >= grid.leftCol()) x += grid.colWidth(c);
+    for (int r = 0; r < row; ++r)
+        if (r < grid.fixedRows() || r >= grid.topRow()) y += grid.rowHeight(r);
+    view_->send(tk::Input::click(grid, x + grid.colWidth(col) / 2, y + grid.rowHeight(row) / 2));
+}
+
 void MainWindow::reload() {
     if (circuit_ == 0) return;
     try {
@@ -384,13 +425,16 @@ void MainWindow::setLanguage(const std::string& language) {
     if (view_) view_->update();
 }
 
-void MainWindow::exportPdf(const std::string& path) {
+Protocol MainWindow::shownProtocol() {
     if (circuit_ == 0) throw rt::Error(3021, "No current record.");
     tk::UserControl* surface = control_->userControl();
     const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
-    const Protocol p = protocolFromGrid(grid, *frontend_, readCircuitInfo(*frontend_, circuit_, regional_), regional_);
-    writeProtocolPdf(p, captions_, path);
+    return protocolFromGrid(grid, *frontend_, readCircuitInfo(*frontend_, circuit_, regional_), regional_);
 }
+
+void MainWindow::exportPdf(const std::string& path) { writeProtocolPdf(shownProtocol(), captions_, path); }
+
+void MainWindow::exportProtocolImage(const std::string& path) { writeProtocolImage(shownProtocol(), captions_, path); }
 
 void MainWindow::exportPdfAsked() {
     if (circuit_ == 0) return;
@@ -509,6 +553,15 @@ void MainWindow::saveState() {
     } catch (const fs::filesystem_error& e) {
         report(rt::Error(75, std::string("Path/File access error: ") + e.what()));
     }
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    // The window opens with the tree in charge of the keys (the control may
+    // have taken the focus while it loaded).
+    QTimer::singleShot(0, this, [this] { tree_->setFocus(Qt::OtherFocusReason); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 #include "Catalog.h"
+#include "Protocol.h"
 #include "CommandLine.h"
 #include "engine/Database.h"
 #include "engine/Engine.h"
@@ -63,6 +64,8 @@ public:
     const std::string& language() const { return language_; }
     // Exports the protocol of the circuit shown; raises rt::Error.
     void exportPdf(const std::string& path);
+    // Its first page as a PNG image.
+    void exportProtocolImage(const std::string& path);
     // The limits request as the control raises it: the dialog, modal;
     // returns the column to hand back.
     int requestLimits(const std::string& criteria, int col);
@@ -104,6 +107,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildMenus();
@@ -112,9 +116,11 @@ private:
     void currentItemChanged(QTreeWidgetItem* item);
     void updateStatus();
     void reload();
+    void focusGrid();
     void showAllColumns();
     void setFlag(const char* member, bool on);
     void exportPdfAsked();
+    Protocol shownProtocol();
     void about();
     std::string propertiesFile() const;
 
@@ -141,6 +147,7 @@ private:
     std::int32_t circuit_ = 0;
     LimitsDialog* limitsDialog_ = nullptr;
     bool saved_ = false;
+    bool shown_ = false;
 };
 
 } // namespace host

@@ -23,6 +23,8 @@ bool judged(const std::string& field) {
     return field != "EigeneNr" && field != "VISO" && field != "FGRAD" && field != "FIFaktor" && field != "FIIDN";
 }
 
+// The heading rows 1 to 3 of a column on one line. The grid breaks long
+// words as "Kurzschluß- strom"; on one line they are whole again.
 std::string heading(const grid::FlexGrid& g, int col) {
     std::string out;
     for (int r = 1; r <= 3; ++r) {
@@ -31,6 +33,9 @@ std::string heading(const grid::FlexGrid& g, int col) {
         if (!out.empty()) out += ' ';
         out += t;
     }
+    for (std::size_t i = 1; i + 2 < out.size(); ++i)
+        if (out[i] == '-' && out[i + 1] == ' ' && out[i - 1] != ' ' && out[i + 2] >= 'a' && out[i + 2] <= 'z')
+            out.erase(i, 2);
     return out;
 }
 

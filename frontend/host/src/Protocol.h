@@ -46,5 +46,8 @@ Protocol protocolFromGrid(const grid::FlexGrid& grid, engine::Database& frontend
 // Writes the protocol as a PDF file (A4). texts translates the captions.
 // Raises 75 ("Path/File access error") when the file cannot be written.
 void writeProtocolPdf(const Protocol& protocol, const Captions& texts, const std::string& path);
+// The first page as a PNG image (A4 at 100 dpi), for a look without a PDF
+// viewer. Raises 75 when the file cannot be written.
+void writeProtocolImage(const Protocol& protocol, const Captions& texts, const std::string& path);
 
 } // namespace host

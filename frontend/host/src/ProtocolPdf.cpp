@@ -1,7 +1,10 @@
 // The protocol as a PDF document (QPdfWriter): a header with customer,
 // installation, test and circuit, then one table per place with the
 // readings, their limits and verdicts, and a line for the signature.
+#include <functional>
+
 #include <QFile>
+#include <QImage>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageSize>
@@ -20,38 +23,32 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
-void writeProtocolPdf(const Protocol& p, const Captions& texts, const std::string& path) {
-    auto t = [&](const char* key) { return q(texts.text(key)); };
-    {
-        QFile probe(q(path));
-        if (!probe.open(QIODevice::WriteOnly)) throw rt::Error(75, "Path/File access error: " + path);
-    }
-    QPdfWriter writer(q(path));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(300);
-    writer.setPageMargins(QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter);
-    const QString title = t("Prüfprotokoll") + " " + q(p.circuit.number) + " " + q(p.circuit.name);
-    writer.setTitle(title);
-    writer.setCreator("pruefgrid");
+namespace {
 
-    QPainter painter;
-    if (!painter.begin(&writer)) throw rt::Error(75, "Path/File access error: " + path);
-    const QRect page = painter.viewport();
+// Paints the protocol on pages of the painter's device: page is the
+// printable rectangle in device units, newPage starts the next page
+// (false: there is none, the rest is left out).
+void paintProtocol(const Protocol& p, const Captions& texts, QPainter& painter, QPaintDevice& device, const QRect& page,
+                   const std::function<bool()>& newPage) {
+    auto t = [&](const char* key) { return q(texts.text(key)); };
+    const QString title = t("Prüfprotokoll") + " " + q(p.circuit.number) + " " + q(p.circuit.name);
     const int width = page.width();
     QFont normal("Sans Serif", 10), bold("Sans Serif", 10, QFont::Bold), big("Sans Serif", 16, QFont::Bold);
-    int y = 0;
-    auto line = [&](const QFont& f, const QString& text, int x = 0) {
+    int y = page.top();
+    bool room = true;
+    // A text at x, cut with "…" where it would run into the next column.
+    auto line = [&](const QFont& f, const QString& text, int x = 0, int maxWidth = 0) {
         painter.setFont(f);
-        const QFontMetrics m(f, &writer);
-        painter.drawText(QPoint(x, y + m.ascent()), text);
+        const QFontMetrics m(f, &device);
+        const QString shown = maxWidth > 0 ? m.elidedText(text, Qt::ElideRight, maxWidth) : text;
+        if (room) painter.drawText(QPoint(page.left() + x, y + m.ascent()), shown);
         return m.height();
     };
     auto newPageIfNeeded = [&](int needed) {
-        if (y + needed <= page.height()) return;
-        writer.newPage();
-        y = 0;
+        if (y + needed <= page.bottom()) return;
+        room = room && newPage();
+        y = page.top();
     };
-
     y += line(big, title) * 3 / 2;
     const int col2 = width / 2;
     const std::vector<std::pair<QString, QString>> left = {
@@ -66,18 +63,18 @@ void writeProtocolPdf(const Protocol& p, const Captions& texts, const std::strin
         {t("Prüfer"), q(p.circuit.examiner)},
         {t("Schutzorgan"), q(p.circuit.device)},
     };
-    const int labelWidth = width / 7;
+    const int labelWidth = width / 6, gap = width / 60;
     for (std::size_t i = 0; i < left.size(); ++i) {
         line(bold, left[i].first);
-        line(normal, left[i].second, labelWidth);
+        line(normal, left[i].second, labelWidth, col2 - labelWidth - gap);
         line(bold, right[i].first, col2);
-        y += line(normal, right[i].second, col2 + labelWidth);
+        y += line(normal, right[i].second, col2 + labelWidth, width - col2 - labelWidth);
     }
-    y += QFontMetrics(normal, &writer).height();
+    y += QFontMetrics(normal, &device).height();
 
     // The readings: one block per place.
     const int cValue = width * 45 / 100, cLimit = width * 62 / 100, cVerdict = width * 78 / 100;
-    const int rowHeight = QFontMetrics(normal, &writer).height() * 6 / 5;
+    const int rowHeight = QFontMetrics(normal, &device).height() * 6 / 5;
     auto verdictText = [&](Verdict v) -> QString {
         switch (v) {
         case Verdict::Passed: return t("bestanden");
@@ -90,17 +87,19 @@ void writeProtocolPdf(const Protocol& p, const Captions& texts, const std::strin
     int failed = 0;
     for (const auto& place : p.places) {
         newPageIfNeeded(rowHeight * 3);
-        painter.fillRect(QRect(0, y, width, rowHeight), QColor(225, 225, 225));
-        line(bold, t("Platz") + " " + q(place.place));
+        if (room) painter.fillRect(QRect(page.left(), y, width, rowHeight), QColor(225, 225, 225));
+        line(bold, t("Platz") + " " + q(place.place), 0, cValue - gap);
         line(bold, t("Messwert"), cValue);
         line(bold, t("Grenzwert"), cLimit);
         line(bold, t("Ergebnis"), cVerdict);
         y += rowHeight;
         for (const auto& r : place.readings) {
             newPageIfNeeded(rowHeight);
-            line(normal, q(r.heading), width / 40);
-            line(normal, q(r.value), cValue);
-            line(normal, q(r.limit), cLimit);
+            line(normal, q(r.heading), width / 40, cValue - width / 40 - gap);
+            // A text without limit and verdict (a remark) takes their room too.
+            const bool alone = r.limit.empty() && r.verdict == Verdict::None;
+            line(normal, q(r.value), cValue, (alone ? width : cLimit) - cValue - gap);
+            line(normal, q(r.limit), cLimit, cVerdict - cLimit - gap);
             if (r.verdict == Verdict::Failed) {
                 ++failed;
                 painter.setPen(QColor(200, 0, 0));
@@ -120,12 +119,49 @@ void writeProtocolPdf(const Protocol& p, const Captions& texts, const std::strin
     y += line(bold, failed == 0 ? t("Alle bewerteten Messwerte liegen innerhalb der Grenzwerte.")
                                 : t("Messwerte außerhalb der Grenzwerte") + ": " + QString::number(failed));
     y += rowHeight * 3;
-    painter.drawLine(0, y, width / 3, y);
-    painter.drawLine(col2, y, col2 + width / 3, y);
+    if (room) {
+        painter.drawLine(page.left(), y, page.left() + width / 3, y);
+        painter.drawLine(page.left() + col2, y, page.left() + col2 + width / 3, y);
+    }
     y += rowHeight / 3;
     line(normal, t("Datum") + " " + q(p.date));
     line(normal, t("Unterschrift Prüfer"), col2);
+}
+
+} // namespace
+
+void writeProtocolPdf(const Protocol& p, const Captions& texts, const std::string& path) {
+    {
+        QFile probe(q(path));
+        if (!probe.open(QIODevice::WriteOnly)) throw rt::Error(75, "Path/File access error: " + path);
+    }
+    QPdfWriter writer(q(path));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    writer.setPageMargins(QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setTitle(q(texts.text("Prüfprotokoll")) + " " + q(p.circuit.number) + " " + q(p.circuit.name));
+    writer.setCreator("pruefgrid");
+    QPainter painter;
+    if (!painter.begin(&writer)) throw rt::Error(75, "Path/File access error: " + path);
+    paintProtocol(p, texts, painter, writer, painter.viewport(), [&] { return writer.newPage(); });
     if (!painter.end()) throw rt::Error(75, "Path/File access error: " + path);
+}
+
+void writeProtocolImage(const Protocol& p, const Captions& texts, const std::string& path) {
+    // A4 at 100 dots per inch, the margins of the PDF.
+    constexpr double dpi = 100, mm = dpi / 25.4;
+    QImage image(static_cast<int>(210 * mm), static_cast<int>(297 * mm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect page(static_cast<int>(18 * mm), static_cast<int>(15 * mm), static_cast<int>((210 - 33) * mm),
+                     static_cast<int>((297 - 30) * mm));
+    paintProtocol(p, texts, painter, image, page, [] { return false; });
+    painter.end();
+    if (!image.save(q(path), "PNG")) throw rt::Error(75, "Path/File access error: " + path);
 }
 
 } // namespace host

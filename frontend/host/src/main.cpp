@@ -31,8 +31,8 @@ bool savePng(QWidget& w, const std::string& path) {
 }
 
 // The screenshot of the main window, the limits dialog of the circuit's
-// places (the insulation column) or a message box with the error a wrong
-// limit gives.
+// places (the insulation column), a message box with the error a wrong
+// limit gives, or the first page of the circuit's protocol.
 int screenshot(host::MainWindow& w, const host::Options& o) {
     w.resize(1280, 760);
     w.show();
@@ -40,6 +40,10 @@ int screenshot(host::MainWindow& w, const host::Options& o) {
     if (o.dialog.empty()) {
         QApplication::processEvents();
         return w.grab().save(QString::fromStdString(o.screenshot), "PNG") ? 0 : 1;
+    }
+    if (o.dialog == "protocol") {
+        w.exportProtocolImage(o.screenshot);
+        return 0;
     }
     const std::vector<std::int32_t> ids = w.shownMessIds();
     std::string criteria;

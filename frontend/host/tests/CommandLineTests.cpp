@@ -44,6 +44,7 @@ TEST(CommandLine, WrongArgumentsRaise5) {
         {"--circuit", "-5"},
         {"--circuit", "99999999999"},
         {"--screenshot", "x.png", "--dialog", "about"},
+        {"--screenshot", "x.png", "--dialog", "Limits"},
         {"--dialog", "limits"},                  // without --screenshot
         {"/User"},                               // switch without its value
         {""},

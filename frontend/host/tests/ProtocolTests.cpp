@@ -54,8 +54,9 @@ TEST(Protocol, ReadingsLimitsAndVerdictsOfTheShownCircuit) {
     ASSERT_NE(passed, nullptr);
     EXPECT_EQ(passed->value, "0,80");
     EXPECT_EQ(passed->verdict, host::Verdict::Passed);
-    // The test voltage is a setting of the test, not judged.
-    const host::Reading* voltage = reading(p.places[0], "Prüf- spannung");
+    // The test voltage is a setting of the test, not judged; the heading's
+    // broken word is whole again.
+    const host::Reading* voltage = reading(p.places[0], "Prüfspannung Uiso V");
     ASSERT_NE(voltage, nullptr);
     EXPECT_EQ(voltage->verdict, host::Verdict::None);
     EXPECT_TRUE(voltage->limit.empty());

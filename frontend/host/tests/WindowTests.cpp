@@ -15,6 +15,7 @@
 #include "LimitsDialog.h"
 #include "MainWindow.h"
 #include "Scratch.h"
+#include "engine/Recordset.h"
 #include "grid/FlexGrid.h"
 #include "hosting/IControl.h"
 #include "qtfront/QtUi.h"
@@ -137,4 +138,32 @@ TEST(Window, LimitsRequestStoresAndTheGridEvaluatesAgain) {
     EXPECT_EQ(bad[1].longValue(), 9);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("5 ", 0), 0u) << boxes[0];
+}
+TEST(Window, EnterOnACircuitLeadsIntoTheGridWhereReadingsAreTyped) {
+    const auto dir = scratch("db");
+    host::MainWindow w(sample(dir), (dir / "config").string(), "Deutsch");
+    w.show();
+    std::vector<std::string> boxes;
+    w.ui().setAutoAnswer([&](QMessageBox& b) {
+        boxes.push_back(b.text().toStdString());
+        return tk::mb::OK;
+    });
+    ASSERT_TRUE(w.selectCircuit(kBathroom));
+    grid::FlexGrid& g = gridOf(w);
+    ASSERT_LT(g.row(), g.fixedRows());   // the loading leaves the current cell in the headings
+    QTest::keyClick(w.tree(), Qt::Key_Return);
+    // The first place's first visible reading (rotation, empty here).
+    EXPECT_EQ(g.row(), 4);
+    EXPECT_EQ(g.col(), 5);
+    QWidget* view = w.findChild<QWidget*>("messungen");
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Return);        // keep it, on to LOW
+    QTest::keyClicks(view, "0,42");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(std::string(g.textView(4, 6)), "0,42");
+    auto rs = w.frontend().openRecordset("SELECT LOW FROM 0100_Messung WHERE MessID = 100010004",
+                                         engine::RecordsetType::Snapshot);
+    EXPECT_EQ(rs->value(0).stringValue(), "0,42");
 }

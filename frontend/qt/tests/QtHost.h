@@ -11,11 +11,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "hosting/HostSite.h"
 #include "hosting/LibraryLoader.h"
 #include "hosting/VariantLiteral.h"
 #include "qtfront/QtUi.h"
+#include "settings/Store.h"
 
 struct QtHost : hosting::IEventSink, hosting::IPropertyNotify, hosting::IInputErrorSink {
     qtfront::QtUi ui;
@@ -47,8 +49,10 @@ struct QtHost : hosting::IEventSink, hosting::IPropertyNotify, hosting::IInputEr
         log.push_back("error " + std::string(control) + "." + std::string(child) + " " +
                       std::to_string(e.number()) + ": " + e.description());
     }
-    hosting::HostSite site(std::string name, const rt::Regional& regional = rt::Regional::english()) {
+    hosting::HostSite site(std::string name, const rt::Regional& regional = rt::Regional::english(),
+                           settings::Store* store = nullptr) {
         hosting::HostSite s;
+        s.settings = store;
         s.events = this;
         s.notify = this;
         s.inputErrors = this;

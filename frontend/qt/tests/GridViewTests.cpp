@@ -1,0 +1,162 @@
+// The measurement grid drawn by GridView: what the loaded circuit shows,
+// failing values in bold red, hidden columns, fixed rows and columns kept
+// while the rest scrolls; and the user's mouse and keys on the grid, down
+// to the value stored in the back-end.
+#include "MeasFixture.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr tk::Color kRed = 0x000000FFu;
+
+bool isRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
+
+// Pixels inside the cell (grid lines left out) that differ from its
+// background, and of those the red ones.
+struct Ink {
+    int any = 0, red = 0;
+};
+Ink inkOf(const QImage& img, const QRect& cell) {
+    Ink ink;
+    const QRect inner = cell.adjusted(1, 1, -2, -2);
+    const QRgb back = img.pixel(inner.topLeft());
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (p == back) continue;
+            ++ink.any;
+            if (isRed(p)) ++ink.red;
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(MeasView, TheLoadedCircuitsCellsAreDrawnWithTheirTexts) {
+    open("cells");
+    QImage img = gv->grab().toImage();
+    int cellsWithText = 0, inView = 0;
+    for (int r = 0; r < grid().rows(); ++r)
+        for (int c = 0; c < grid().cols(); ++c) {
+            const QRect cell = gv->cellRect(r, c);
+            if (cell.isEmpty()) continue;
+            ++inView;
+            if (!img.rect().contains(cell)) continue;   // cut at the edge
+            const bool hasText = !grid().textView(r, c).empty();
+            EXPECT_EQ(inkOf(img, cell).any > 0, hasText) << "cell " << r << "," << c << " \""
+                                                         << grid().textView(r, c) << "\"";
+            cellsWithText += hasText;
+        }
+    EXPECT_GT(cellsWithText, 20);
+    EXPECT_EQ(gv->paintedCells(), inView) << "only the cells in view are painted";
+    EXPECT_LT(inView, grid().rows() * grid().cols());
+    ASSERT_EQ(grid().textView(4, 1), "001");
+}
+
+TEST_F(MeasView, FailingValuesAreBoldAndRed) {
+    open("failing");
+    ASSERT_EQ(grid().textView(5, 6), "1,5");
+    ASSERT_TRUE(grid().fontBoldAt(5, 6));
+    ASSERT_EQ(grid().foreColorAt(5, 6), kRed);
+    ASSERT_FALSE(grid().fontBoldAt(4, 6));
+    QImage img = gv->grab().toImage();
+    const QRect failing = gv->cellRect(5, 6);
+    const Ink ink = inkOf(img, failing);
+    EXPECT_GT(ink.red, 0);
+    EXPECT_EQ(inkOf(img, gv->cellRect(4, 6)).red, 0) << "\"0,2\" passes: not red";
+
+    // Bold: more ink than the same text in the normal weight.
+    QImage normal(failing.size(), QImage::Format_ARGB32);
+    normal.fill(img.pixel(failing.topLeft() + QPoint(1, 1)));
+    {
+        QPainter p(&normal);
+        p.setFont(gv->font());
+        p.setPen(Qt::red);
+        p.drawText(normal.rect().adjusted(2, 0, -3, -1), Qt::AlignRight | Qt::AlignVCenter, "1,5");
+    }
+    const Ink plain = inkOf(normal, normal.rect().adjusted(0, 0, 1, 1));
+    EXPECT_GT(ink.red, plain.red) << "bold " << ink.red << " against normal " << plain.red;
+}
+
+TEST_F(MeasView, HiddenColumnsTakeNoRoom) {
+    open("hidden");
+    ASSERT_EQ(grid().colWidth(2), 0);
+    ASSERT_EQ(grid().colWidth(4), 0);
+    EXPECT_TRUE(gv->cellRect(4, 2).isEmpty());
+    EXPECT_TRUE(gv->cellRect(4, 4).isEmpty());
+    EXPECT_EQ(gv->cellRect(4, 5).left(), gv->cellRect(4, 1).right() + 1);
+    grid().setColWidth(3, 500);
+    EXPECT_EQ(gv->cellRect(4, 3).width(), view->twips().toPixelsX(500)) << "shown again";
+    EXPECT_EQ(gv->cellRect(4, 5).left(), gv->cellRect(4, 3).right() + 1);
+}
+
+TEST_F(MeasView, FixedRowsAndColumnsStayWhileTheRestScrolls) {
+    open("scroll", 8000, 1800);   // room for the headings and about one place
+    const int fixedW = gv->cellRect(4, 1).right() + 1;
+    const int fixedH = gv->cellRect(3, 5).bottom() + 1;
+    auto strips = [&](const QImage& img) {
+        return std::pair{img.copy(0, 0, fixedW, img.height()), img.copy(0, 0, img.width(), fixedH)};
+    };
+    QImage before = gv->grab().toImage();
+    const int left = grid().leftCol(), top = grid().topRow();
+
+    view->send(tk::Input::of(tk::InputKind::Focus, &grid()));
+    key(Qt::Key_End);   // to the last column: scrolls right
+    ASSERT_GT(grid().leftCol(), left);
+    QImage right = gv->grab().toImage();
+    EXPECT_EQ(strips(right).first, strips(before).first) << "the fixed columns did not move";
+    EXPECT_NE(strips(right).second, strips(before).second) << "the headings of the scrolled columns changed";
+    EXPECT_FALSE(gv->cellRect(0, grid().cols() - 1).isEmpty());
+    EXPECT_TRUE(gv->cellRect(0, 5).isEmpty()) << "scrolled out of view";
+
+    QWheelEvent down(QPointF(50, 50), gv->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(gv, &down);
+    ASSERT_GT(grid().topRow(), top) << "a notch down scrolls down";
+    QImage lower = gv->grab().toImage();
+    EXPECT_EQ(strips(lower).second.copy(fixedW, 0, lower.width() - fixedW, fixedH),
+              strips(right).second.copy(fixedW, 0, right.width() - fixedW, fixedH))
+        << "the fixed rows did not move";
+    EXPECT_TRUE(gv->cellRect(4, 1).isEmpty());
+}
+
+TEST_F(MeasView, TypingIntoTheGridEditsAValueThatLandsInTheBackEnd) {
+    open("edit");
+    clickCell(4, 6);
+    ASSERT_EQ(focused(), "txtEdit") << "a click opens the edit box";
+    type("1,5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid().textView(4, 6), "1,5");
+    EXPECT_EQ(grid().foreColorAt(4, 6), kRed);
+    EXPECT_EQ(stored("LOW", 1001), "1,5");
+    EXPECT_EQ(grid().col(), 7) << "Enter moves on";
+
+    key(Qt::Key_Escape);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid().row(), 6);
+    type("9");   // typing into the grid opens the box with the character
+    key(Qt::Key_Backspace);
+    type("0,8");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid().textView(6, 7), "0,8");
+    EXPECT_EQ(stored("LoopRS", 1003), "0,8");
+    EXPECT_TRUE(host.log.empty()) << host.log.front();
+}
+
+TEST_F(MeasView, DraggingAColumnBorderSetsItsWidth) {
+    open("resize");
+    const int before = grid().colWidth(6);
+    const QRect heading = gv->cellRect(1, 6);
+    const QPoint border(heading.right() + 1, heading.center().y());
+    QTest::mousePress(gv, Qt::LeftButton, Qt::NoModifier, border);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)), gv->mapToGlobal(QPointF(border + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gv, &move);
+    QTest::mouseRelease(gv, Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
+    EXPECT_NEAR(grid().colWidth(6), before + view->twips().toTwipsX(40), 20);
+    EXPECT_EQ(gv->cellRect(1, 6).width(), heading.width() + 40);
+}
