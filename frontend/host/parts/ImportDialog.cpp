@@ -169,7 +169,7 @@ bool ImportDialog::startImport() {
 void ImportDialog::cancelImport() {
     if (!running_ || !cancel_) return;
     cancel_->store(true);
-    status_->setText(t("Wird abgebrochen ..."));
+    status_->setText(t("Wird abgebrochen..."));
     cancelButton_->setEnabled(false);
 }
 

@@ -10,6 +10,7 @@
 #include "ImportDialog.h"
 #include "MainWindow.h"
 #include "Scratch.h"
+#include "engine/Engine.h"
 
 using namespace hosttest;
 
@@ -37,4 +38,24 @@ TEST(ImportMenu, OpensTheImportDialogInTheHostsLanguage) {
     dialog->reject();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()) << "the dialog goes when it is closed";
+}
+
+// Captions read the terms as the translation service does: a closing ":"
+// or "..." is looked up without and put back.
+TEST(ImportMenu, CaptionsKeepAClosingColonOrEllipsis) {
+    const auto dir = scratch("db");
+    sample(dir);
+    engine::Engine engine(rt::Regional::german());
+    host::Captions c;
+    c.load(engine, dir.string());
+    c.setLanguage("English");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ziel:", "Target:"},
+        {"&Importieren...", "&Import..."},
+        {"Importieren", "Import"},
+        {"Protokoll als &PDF exportieren...", "Export protocol as &PDF..."},
+        {"Unbekannt:", "Unbekannt:"},
+        {"...", "..."},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(c.text(key), expected) << key;
 }
