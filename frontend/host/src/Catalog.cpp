@@ -100,14 +100,9 @@ std::string packageDataFolder() {
 std::string ensureSample(engine::Engine& engine, const std::string& folder) {
     const fs::path dir(folder);
     const fs::path frontend = dir / "Pruefung.mde";
-    if (!fs::exists(frontend)) {
-        // A back-end left without its front-end (an earlier build that
-        // failed half-way) would make the builder refuse: it is sample data
-        // only, so it is built again.
-        std::error_code ec;
-        fs::remove(dir / "Daten.mdb", ec);
-        sampledb::buildSample(engine, folder);
-    }
+    // A back-end without its front-end is left alone: the builder refuses
+    // with 3204 rather than write over a file that may hold data.
+    if (!fs::exists(frontend)) sampledb::buildSample(engine, folder);
     const fs::path language = dir / "Language.MDB";
     if (!fs::exists(language)) {
         const fs::path shipped = fs::path(packageDataFolder()) / "Language.MDB";

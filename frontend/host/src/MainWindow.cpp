@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,7 +86,12 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
       store_(configDir) {
     const std::string appPath = applicationFolder(frontendPath_);
     captions_.load(engine_, appPath);
+    const auto& known = captions_.languages();
+    auto isKnown = [&](const std::string& l) { return std::find(known.begin(), known.end(), l) != known.end(); };
+    if (!language.empty() && !known.empty() && !isKnown(language))
+        throw rt::Error(5, "Invalid procedure call or argument: no language '" + language + "' in the language database");
     language_ = language.empty() ? store_.getSetting(kApp, kSection, "Sprache", "Deutsch") : language;
+    if (!known.empty() && !isKnown(language_)) language_ = known.front();   // a stored one that is gone
     captions_.setLanguage(language_);
 
     ui_ = std::make_unique<qtfront::QtUi>("pruefgrid");
@@ -130,10 +136,19 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     hosting::setProperty(*control_, "trelvanDB", rt::Variant(std::shared_ptr<rt::Object>(frontend_)));
     hosting::letProperty(*control_, "AppPath", rt::Variant(appPath));
     hosting::letProperty(*control_, "trelvanReplicaID", replicaId(*frontend_, regional_));
-    if (!captions_.languages().empty()) hosting::letProperty(*control_, "Sprache", rt::Variant(language_));
+    if (!captions_.languages().empty()) {
+        try {
+            hosting::letProperty(*control_, "Sprache", rt::Variant(language_));
+        } catch (const rt::Error& e) {
+            report(e);   // the headings stay German; the program goes on
+        }
+    }
 
     tree_ = new QTreeWidget;
     tree_->setHeaderHidden(true);
+    // Whole texts, with a scroll bar when the pane is narrow.
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
     tree_->setObjectName("tree");
     view_ = new qtfront::ControlView(*control_, *ui_, nullptr);
     view_->setObjectName("messungen");
@@ -141,18 +156,14 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     splitter_->addWidget(tree_);
     splitter_->addWidget(view_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({260, 900});
+    splitter_->setSizes({340, 940});
     setCentralWidget(splitter_);
     status_ = new QLabel;
     statusBar()->addWidget(status_, 1);
     buildMenus();
 
-    for (const auto& [member, key] : {std::pair{"AllowEdits", "AllowEdits"}, std::pair{"AllowAdditions", "AllowAdditions"},
-                                      std::pair{"AllowDeletions", "AllowDeletions"}}) {
-        const bool on = store_.getSetting(kApp, "Tabelle", key, "1") != "0";
-        setFlag(member, on);
-    }
-    setFlag("LimitSupport", store_.getSetting(kApp, "Tabelle", "LimitSupport", "1") != "0");
+    for (const char* member : {"AllowEdits", "AllowAdditions", "AllowDeletions", "LimitSupport"})
+        setFlag(member, store_.getSetting(kApp, "Tabelle", member, "1") != "0");
 
     fillTree();
     connect(tree_, &QTreeWidget::currentItemChanged, this,
@@ -231,7 +242,14 @@ void MainWindow::buildMenus() {
     auto flag = [this](const char* member) {
         QAction* a = tableMenu_->addAction(QString());
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, member](bool on) { setFlag(member, on); });
+        connect(a, &QAction::triggered, this, [this, member](bool on) {
+            setFlag(member, on);
+            try {
+                store_.saveSetting(kApp, "Tabelle", member, on ? "1" : "0");
+            } catch (const rt::Error& e) {
+                report(e);
+            }
+        });
         return a;
     };
     editsAction_ = flag("AllowEdits");
@@ -261,8 +279,8 @@ void MainWindow::insertFileAction(QAction* action) { fileMenu_->insertAction(qui
 void MainWindow::retranslate() {
     auto t = [this](const char* key) { return q(captions_.text(key)); };
     fileMenu_->setTitle(t("&Datei"));
-    pdfAction_->setText(t("Protokoll als &PDF exportieren..."));
-    importAction_->setText(t("&Importieren..."));
+    pdfAction_->setText(t("Protokoll als &PDF exportieren") + "...");   // the terms carry no "..."
+    importAction_->setText(t("&Importieren") + "...");
     quitAction_->setText(t("&Beenden"));
     tableMenu_->setTitle(t("&Tabelle"));
     saveWidthsAction_->setText(t("Spaltenbreiten &speichern"));
@@ -271,7 +289,7 @@ void MainWindow::retranslate() {
     editsAction_->setText(t("&Bearbeiten erlaubt"));
     additionsAction_->setText(t("Zeilen &hinzufügen erlaubt"));
     deletionsAction_->setText(t("Zeilen &löschen erlaubt"));
-    limitsAction_->setText(t("Grenzwerte &bewerten"));
+    limitsAction_->setText(t("Grenzwerte be&werten"));
     languageMenu_->setTitle(t("&Sprache"));
     helpMenu_->setTitle(t("&Hilfe"));
     aboutAction_->setText(t("Ü&ber pruefgrid"));
@@ -384,7 +402,6 @@ void MainWindow::updateStatus() {
 void MainWindow::setFlag(const char* member, bool on) {
     try {
         hosting::letProperty(*control_, member, rt::Variant(on));
-        store_.saveSetting(kApp, "Tabelle", member, on ? "1" : "0");
     } catch (const rt::Error& e) {
         report(e);
     }
@@ -544,10 +561,13 @@ void MainWindow::saveState() {
             if (!out.flush()) throw rt::Error(75, "Path/File access error: " + temp);
         }
         fs::rename(temp, file);
-        store_.saveSetting(kApp, kSection, "Geometrie", saveGeometry().toBase64().toStdString());
-        store_.saveSetting(kApp, kSection, "Teiler", splitter_->saveState().toBase64().toStdString());
-        store_.saveSetting(kApp, kSection, "Sprache", language_);
-        if (circuit_ != 0) store_.saveSetting(kApp, kSection, "Stromkreis", std::to_string(circuit_));
+        std::vector<std::pair<std::string, std::string>> window = {
+            {"Geometrie", saveGeometry().toBase64().toStdString()},
+            {"Teiler", splitter_->saveState().toBase64().toStdString()},
+            {"Sprache", language_},
+        };
+        if (circuit_ != 0) window.emplace_back("Stromkreis", std::to_string(circuit_));
+        store_.saveSettings(kApp, kSection, window);
     } catch (const rt::Error& e) {
         report(e);
     } catch (const fs::filesystem_error& e) {

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTableWidget>
 
+#include "Activation.h"
 #include "ActivationService.h"
 #include "CommandLine.h"
 #include "LimitsDialog.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         } else if (!std::filesystem::exists(frontend)) {
             throw rt::Error(3024, "Could not find file '" + frontend + "'.");
         }
+        // A window of another process has the file open: to the front with it.
+        if (!unattended && host::activateRunning(frontend)) return 0;
         host::MainWindow window(frontend, host::configFolder(o), o.language);
         if (o.circuit != 0 && !window.selectCircuit(o.circuit))
             throw rt::Error(3021, "No current record: circuit " + std::to_string(o.circuit));

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -12,12 +17,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "Activation.h"
+#include "ActivationService.h"
+#include "ErrorNumber.h"
 #include "LimitsDialog.h"
 #include "MainWindow.h"
 #include "Scratch.h"
 #include "engine/Recordset.h"
 #include "grid/FlexGrid.h"
 #include "hosting/IControl.h"
+#include "settings/Store.h"
 #include "qtfront/QtUi.h"
 #include "toolkit/UiServices.h"
 #include "toolkit/UserControl.h"
@@ -78,6 +87,14 @@ TEST(Window, GeometryLanguageCircuitAndControlPropertiesPersist) {
         w.setLanguage("English");
         EXPECT_EQ(w.menuBar()->actions()[0]->text().toStdString(), "&File");
         hosting::letProperty(w.control(), "TextMatrix", rt::Variant("Nr."), {rt::Variant(std::int32_t{0}), rt::Variant(std::int32_t{0})});
+        // Table > Editing allowed, off.
+        QAction* edits = nullptr;
+        for (QAction* a : w.menuBar()->actions()[1]->menu()->actions())
+            if (a->text() == "&Editing allowed") edits = a;
+        ASSERT_NE(edits, nullptr);
+        ASSERT_TRUE(edits->isChecked());
+        edits->trigger();
+        EXPECT_FALSE(hosting::getProperty(w.control(), "AllowEdits").boolValue());
         w.close();   // saves
     }
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(config) / "Messungen1.properties"));
@@ -95,6 +112,8 @@ TEST(Window, GeometryLanguageCircuitAndControlPropertiesPersist) {
     EXPECT_EQ(hosting::getProperty(w.control(), "Sprache").stringValue(), "English");
     EXPECT_EQ(w.menuBar()->actions()[0]->text().toStdString(), "&File");
     EXPECT_EQ(hosting::getProperty(w.control(), "TextMatrix", {rt::Variant(std::int32_t{0}), rt::Variant(std::int32_t{0})}).stringValue(), "Nr.");
+    EXPECT_FALSE(hosting::getProperty(w.control(), "AllowEdits").boolValue());
+    EXPECT_TRUE(hosting::getProperty(w.control(), "AllowDeletions").boolValue());
 }
 
 TEST(Window, LimitsRequestStoresAndTheGridEvaluatesAgain) {
@@ -166,4 +185,67 @@ TEST(Window, EnterOnACircuitLeadsIntoTheGridWhereReadingsAreTyped) {
     auto rs = w.frontend().openRecordset("SELECT LOW FROM 0100_Messung WHERE MessID = 100010004",
                                          engine::RecordsetType::Snapshot);
     EXPECT_EQ(rs->value(0).stringValue(), "0,42");
+}
+
+TEST(Window, EveryMenuHasDistinctAcceleratorsInEveryLanguage) {
+    const auto dir = scratch("db");
+    host::MainWindow w(sample(dir), (dir / "config").string(), "Deutsch");
+    ASSERT_GE(w.captions().languages().size(), 4u);
+    auto key = [](const QString& text) {
+        const int at = text.indexOf('&');
+        return at < 0 || at + 1 >= text.size() ? QChar() : text[at + 1].toLower();
+    };
+    for (const std::string& language : w.captions().languages()) {
+        w.setLanguage(language);
+        std::vector<QList<QAction*>> menus{w.menuBar()->actions()};
+        for (QAction* top : w.menuBar()->actions()) menus.push_back(top->menu()->actions());
+        for (const auto& actions : menus) {
+            std::map<QChar, QString> seen;
+            for (QAction* a : actions) {
+                if (a->isSeparator()) continue;
+                const QChar k = key(a->text());
+                EXPECT_FALSE(k.isNull()) << language << ": no accelerator in " << a->text().toStdString();
+                if (k.isNull()) continue;
+                const auto [it, fresh] = seen.emplace(k, a->text());
+                EXPECT_TRUE(fresh) << language << ": " << a->text().toStdString() << " and "
+                                   << it->second.toStdString();
+            }
+        }
+    }
+}
+
+TEST(Window, UnknownLanguages) {
+    const auto dir = scratch("db");
+    const std::string fe = sample(dir), config = (dir / "config").string();
+    // Asked for on the command line: refused with a numbered error.
+    EXPECT_EQ(testsupport::errorNumber([&] { host::MainWindow w(fe, config, "Klingon"); }), 5);
+    // Stored from an earlier language database: the first language instead.
+    settings::Store(config).saveSetting("pruefgrid", "Hauptfenster", "Sprache", "Klingon");
+    host::MainWindow w(fe, config, "");
+    EXPECT_EQ(w.language(), "Deutsch");
+    EXPECT_EQ(hosting::getProperty(w.control(), "Sprache").stringValue(), "Deutsch");
+}
+
+TEST(Window, ASecondStartBringsTheWindowToTheFront) {
+    const auto dir = scratch("db");
+    const std::string fe = sample(dir);
+    EXPECT_FALSE(host::activateRunning(fe));   // nobody serves the file yet
+    host::MainWindow w(fe, (dir / "config").string(), "Deutsch");
+    desktop::ActivationService activation(&w, fe);
+    EXPECT_EQ(testsupport::errorNumber([&] { desktop::ActivationService again(&w, fe); }), 75);
+    w.showMinimized();
+    ASSERT_TRUE(w.isMinimized());
+
+    // The second start asks from another thread (as from another process);
+    // this thread's event loop answers.
+    std::atomic<int> result{-1};
+    std::thread second([&] { result = host::activateRunning(fe) ? 1 : 0; });
+    for (int i = 0; i < 400 && result < 0; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    second.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
 }
