@@ -75,3 +75,17 @@ TEST(Protocol, PdfIsWrittenWithTheCircuitsTitle) {
 
     EXPECT_EQ(testsupport::errorNumber([&] { w.exportPdf((dir / "no" / "such" / "x.pdf").string()); }), 75);
 }
+
+TEST(Protocol, ALongCircuitGoesOnOverPages) {
+    const auto dir = scratch("db");
+    host::MainWindow w(sample(dir, true, 60), (dir / "config").string(), "Deutsch");
+    // The generated circuit of 60 places comes after the sample's circuits.
+    ASSERT_TRUE(w.selectCircuit(100010011));
+    const auto pdf = dir / "long.pdf";
+    w.exportPdf(pdf.string());
+    const std::string text = fileText(pdf);
+    std::size_t pages = 0;
+    for (std::size_t at = text.find("/Type /Page\n"); at != std::string::npos; at = text.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_GE(pages, 4u) << "60 places of several readings each fill more than three pages";
+}

@@ -24,10 +24,11 @@ inline std::filesystem::path scratch(const std::string& name) {
 
 // The sample pair with the limit rows made in advance and the language
 // database beside them; returns the front-end's path.
-inline std::string sample(const std::filesystem::path& dir, bool limitRows = true) {
+inline std::string sample(const std::filesystem::path& dir, bool limitRows = true, int largePlaces = 0) {
     engine::Engine engine(rt::Regional::german());
     sampledb::SampleOptions o;
     o.limitRows = limitRows;
+    o.largePlaces = largePlaces;
     sampledb::buildSample(engine, dir.string(), o);
     std::filesystem::copy_file(PG_LANGUAGE_DB, dir / "Language.MDB");
     return (dir / "Pruefung.mde").string();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include "grid/FlexGrid.h"
 #include "qtfront/GridView.h"
@@ -75,13 +76,17 @@ ControlView::ControlView(hosting::IControl& control, QtUi& ui, QWidget* parent)
         QWidget::resize(sizeHint());
         syncing_ = false;
     }
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { applicationFocusChanged(old, now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget* old, QWidget* now) { applicationFocusChanged(old, now); });
 }
 
 ControlView::~ControlView() {
+    // Nothing reaches the control any more: no focus notices, no listener;
+    // the widgets go now, while the view is whole (the grid views unregister
+    // from their grids as they go).
+    disconnect(focusWatch_);
     if (uc_ && uc_->listener() == this) uc_->setListener(nullptr);
-    // The grid views unregister from their grids as they go.
+    for (auto& [model, child] : children_) delete child->widget;
     children_.clear();
 }
 
@@ -143,9 +148,14 @@ void ControlView::build() {
             connect(w, &QComboBox::activated, this, [this, model](int index) {
                 if (!syncing_) send(tk::Input::of(tk::InputKind::Choose, model, index));
             });
+            // The list closes before Qt reports the entry chosen in it: the
+            // CloseUp waits, and a Choose that came meanwhile closed the
+            // model's list already (as chooseItem does).
             w->onHidePopup = [this, model] {
-                if (!syncing_ && static_cast<tk::ComboBox*>(model)->droppedDown())
-                    send(tk::Input::of(tk::InputKind::CloseUp, model));
+                QTimer::singleShot(0, this, [this, model] {
+                    if (static_cast<tk::ComboBox*>(model)->droppedDown())
+                        send(tk::Input::of(tk::InputKind::CloseUp, model));
+                });
             };
             child->widget = w;
             child->kind = Child::Combo;
@@ -311,7 +321,10 @@ void ControlView::focusInEvent(QFocusEvent* event) {
     showFocus();
 }
 
-bool ControlView::focusNextPrevChild(bool) { return false; }   // Tab goes to the model
+// Tab goes to the model; and a focused widget that the model hides or
+// disables does not hand Qt's focus on to a widget outside the view (which
+// would be a Leave the user never made).
+bool ControlView::focusNextPrevChild(bool) { return false; }
 
 void ControlView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -334,7 +347,7 @@ bool ControlView::keyEvent(QKeyEvent& e) {
     return true;
 }
 
-bool ControlView::mouseEvent(Child& c, QMouseEvent& e) {
+bool ControlView::mouseEvent(Child& c, QObject* in, QMouseEvent& e) {
     tk::Control& m = *c.model;
     const QPoint local = c.widget->mapFrom(this, mapFromGlobal(e.globalPosition().toPoint()));
     const QPoint tw = twips_.toTwips(local);
@@ -363,6 +376,9 @@ bool ControlView::mouseEvent(Child& c, QMouseEvent& e) {
     case Child::Combo:
         if (e.type() == QEvent::MouseButtonPress && e.button() == Qt::LeftButton) {
             if (!m.hasFocus()) send(tk::Input::of(tk::InputKind::Focus, &m));
+            // The text part takes the focus only; the rest (the arrow)
+            // opens or closes the list.
+            if (in == static_cast<QComboBox*>(c.widget)->lineEdit()) return true;
             if (static_cast<tk::ComboBox&>(m).droppedDown())
                 send(tk::Input::of(tk::InputKind::CloseUp, &m));
             else
@@ -385,7 +401,7 @@ bool ControlView::eventFilter(QObject* watched, QEvent* event) {
         if (watched == this) return false;
         if (Child* c = childOf(watched)) {
             if (event->type() == QEvent::MouseMove) return c->kind != Child::Grid;
-            return mouseEvent(*c, static_cast<QMouseEvent&>(*event));
+            return mouseEvent(*c, watched, static_cast<QMouseEvent&>(*event));
         }
         return false;
     case QEvent::ContextMenu:

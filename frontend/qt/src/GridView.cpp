@@ -1,6 +1,8 @@
 #include "qtfront/GridView.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -62,7 +64,17 @@ void GridView::setFocusShown(bool on) {
     update();
 }
 
-void GridView::repaint(grid::Repaint) { update(); }
+void GridView::repaint(grid::Repaint what) {
+    // The grid's MousePointer (a Look change) shows at once, not only when
+    // the pointer moves next.
+    if (what == grid::Repaint::Look || what == grid::Repaint::All) {
+        if (grid_.mousePointer() == grid::kPointerBusy)
+            setCursor(Qt::WaitCursor);
+        else if (cursor().shape() == Qt::WaitCursor)
+            unsetCursor();
+    }
+    update();
+}
 
 void GridView::cellChanged(int row, int col) {
     const QRect r = cellRect(row, col);
@@ -181,6 +193,21 @@ void GridView::mouse(int kind, QMouseEvent* event) {
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const qint64 t = static_cast<qint64>(event->timestamp());
+    const bool second = lastPress_ >= 0 && static_cast<int>(event->button()) == lastButton_ &&
+                        t - lastPress_ < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                        (at - lastPressAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
+    if (second) {
+        lastPress_ = -1;
+        dblSent_ = true;
+        mouse(static_cast<int>(tk::InputKind::DblClick), event);
+        return;
+    }
+    dblSent_ = false;
+    lastPress_ = t;
+    lastPressAt_ = at;
+    lastButton_ = static_cast<int>(event->button());
     // A click into the grid gives it the focus first, as the window takes
     // the focus before it sees the press.
     if (event->button() == Qt::LeftButton && !grid_.hasFocus())
@@ -196,6 +223,14 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
 void GridView::mouseReleaseEvent(QMouseEvent* event) { mouse(static_cast<int>(tk::InputKind::MouseUp), event); }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // After a second press already sent as DblClick, Qt's own double-click
+    // event adds nothing; without that press (synthesised input) it is the
+    // double click.
+    if (dblSent_) {
+        dblSent_ = false;
+        return;
+    }
+    lastPress_ = -1;
     mouse(static_cast<int>(tk::InputKind::DblClick), event);
 }
 

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QImage>
 
 #include "QtHost.h"
 #include "grid/FlexGrid.h"
@@ -126,4 +129,70 @@ TEST_F(ProbeView, PopupMenuOpensWhereTheControlAsksAndHandsBackTheChoice) {
     std::vector<rt::Variant> none;
     EXPECT_EQ(hosting::callMethod(*ctl, "Popup", none).stringValue(), "") << "mnuZwei is disabled";
     EXPECT_EQ(hosting::callMethod(*ctl, "Popup", none).stringValue(), "mnuEins");
+
+    // Shown for real: at (300, 400) twips of the control, closed with Escape.
+    host.ui.setMenuAutoAnswer(nullptr);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        shownAt = menu->pos();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menu, &esc);
+    });
+    EXPECT_EQ(hosting::callMethod(*ctl, "Popup", none).stringValue(), "");
+    EXPECT_EQ(shownAt, view->mapToGlobal(QPoint(view->twips().toPixelsX(300), view->twips().toPixelsY(400))));
+}
+
+TEST_F(ProbeView, TheGridShowsItsFocusAndItsBusyPointer) {
+    GridView* gv = view->gridView("fgData");
+    auto& grid = uc().get<grid::FlexGrid>("fgData");
+    ASSERT_EQ(grid.row(), 1);
+    ASSERT_EQ(grid.col(), 1);
+    ASSERT_TRUE(grid.textView(1, 1).empty());
+    auto inkInCurrentCell = [&] {
+        const QImage img = gv->grab().toImage();
+        const QRect cell = gv->cellRect(1, 1).adjusted(0, 0, -1, -1);   // without the grid lines
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) ink += img.pixel(x, y) != img.pixel(cell.center());
+        return ink;
+    };
+    EXPECT_EQ(inkInCurrentCell(), 0) << "no focus, no frame";
+    view->send(tk::Input::of(tk::InputKind::Focus, &grid));
+    EXPECT_GT(inkInCurrentCell(), 0) << "the focus frame";
+    grid.setFocusRect(0);
+    EXPECT_EQ(inkInCurrentCell(), 0) << "FocusRect 0 shows none";
+
+    grid.setMousePointer(11);
+    EXPECT_EQ(gv->cursor().shape(), Qt::WaitCursor);
+    grid.setMousePointer(0);
+    EXPECT_NE(gv->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(ProbeView, MouseOnTheGridArrivesInThePlatformsOrder) {
+    struct Trace : tk::EventTrace {
+        std::vector<std::string> events;
+        void event(std::string_view control, std::string_view name, std::string_view) override {
+            events.push_back(std::string(control) + " " + std::string(name));
+        }
+    } trace;
+    auto& grid = uc().get<grid::FlexGrid>("fgData");
+    grid.setTrace(&trace);
+    GridView* gv = view->gridView("fgData");
+    const QPoint at = gv->cellRect(2, 1).center();
+    // Through the window system's path: press, release, press, double
+    // click, release, as a real double click arrives.
+    QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, gv->mapTo(view.get(), at));
+    grid.setTrace(nullptr);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 1);
+    std::vector<std::string> mouse;
+    for (const std::string& e : trace.events)
+        if ((e.find("Mouse") != std::string::npos || e.find("Click") != std::string::npos ||
+             e.find("Focus") != std::string::npos) &&
+            e.find("MouseMove") == std::string::npos)   // the pointer arriving
+            mouse.push_back(e);
+    EXPECT_EQ(mouse, (std::vector<std::string>{"fgData GotFocus", "fgData MouseDown", "fgData MouseUp", "fgData Click",
+                                               "fgData DblClick", "fgData MouseUp"}));
 }

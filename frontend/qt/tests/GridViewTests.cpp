@@ -135,6 +135,8 @@ TEST_F(MeasView, TypingIntoTheGridEditsAValueThatLandsInTheBackEnd) {
     EXPECT_EQ(grid().col(), 7) << "Enter moves on";
 
     key(Qt::Key_Escape);
+    EXPECT_EQ(focused(), "fg2") << "Escape closes the box";
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "the Qt focus stayed in the control";
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     EXPECT_EQ(grid().row(), 6);
@@ -159,4 +161,46 @@ TEST_F(MeasView, DraggingAColumnBorderSetsItsWidth) {
     QTest::mouseRelease(gv, Qt::LeftButton, Qt::NoModifier, border + QPoint(40, 0));
     EXPECT_NEAR(grid().colWidth(6), before + view->twips().toTwipsX(40), 20);
     EXPECT_EQ(gv->cellRect(1, 6).width(), heading.width() + 40);
+}
+
+TEST_F(MeasView, DraggingSelectsARangeShownHighlighted) {
+    open("drag");
+    const QPoint from = gv->cellRect(4, 6).center(), to = gv->cellRect(6, 8).center();
+    QTest::mousePress(gv, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), gv->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(gv, &move);
+    QTest::mouseRelease(gv, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(focused(), "fg2");
+    EXPECT_EQ(grid().row(), 4);
+    EXPECT_EQ(grid().col(), 6);
+    EXPECT_EQ(grid().rowSel(), 6);
+    EXPECT_EQ(grid().colSel(), 8);
+
+    const QImage img = gv->grab().toImage();
+    const QColor highlight = gv->palette().color(QPalette::Highlight);
+    auto backOf = [&](int r, int c) { return QColor(img.pixel(gv->cellRect(r, c).topLeft() + QPoint(1, 1))); };
+    EXPECT_EQ(backOf(5, 7), highlight);
+    EXPECT_EQ(backOf(6, 8), highlight);
+    EXPECT_NE(backOf(4, 6), highlight) << "the current cell is not highlighted";
+    EXPECT_NE(backOf(4, 9), highlight) << "outside the range";
+
+    // Delete on the range asks first (Yes empties it) and goes through the
+    // keys of the grid.
+    ASSERT_EQ(grid().textView(5, 7), "0,6");
+    host.answers = {tk::mb::Yes};
+    key(Qt::Key_Delete);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(grid().textView(5, 7), "");
+}
+
+TEST_F(MeasView, AWidgetHiddenWithTheFocusKeepsItInTheControl) {
+    open("hide");
+    clickCell(4, 6);
+    ASSERT_EQ(focused(), "txtEdit");
+    ASSERT_TRUE(view->widgetFor("txtEdit")->hasFocus());
+    uc().control("txtEdit").setVisible(false);   // the control hides its box itself
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view)
+        << "no Leave the user never made";
+    EXPECT_FALSE(elsewhere->hasFocus());
 }

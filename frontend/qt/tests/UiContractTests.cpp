@@ -260,6 +260,9 @@ TEST(QtUi, ModalBoxAndMenuAnswerTheUsersChoice) {
         ASSERT_NE(menu, nullptr);
         for (QAction* a : menu->actions())
             shown << a->text() + (a->isEnabled() ? "" : " (disabled)") + (a->menu() ? " >" : "");
+        QAction* spalten = qtfront::QtUi::findAction(*menu, "mnuSpalten");
+        ASSERT_NE(spalten, nullptr);
+        shown << spalten->text() + (spalten->isChecked() ? " (checked)" : "");
         QAction* kopieren = qtfront::QtUi::findAction(*menu, "mnuKopieren");
         menu->setActiveAction(kopieren);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -267,7 +270,8 @@ TEST(QtUi, ModalBoxAndMenuAnswerTheUsersChoice) {
     });
     EXPECT_EQ(m.show(ui), &m.uc.menu("mnuKopieren"));
     EXPECT_EQ(m.clicks, (std::vector<std::string>{"mnuKopieren"}));
-    EXPECT_EQ(shown, (QStringList{"&Kopieren", "", "&Grenzwerte... (disabled)", "&Ansicht >"}));
+    EXPECT_EQ(shown,
+              (QStringList{"&Kopieren", "", "&Grenzwerte... (disabled)", "&Ansicht >", "&Leere Spalten (checked)"}));
 }
 
 TEST(QtUi, HourglassIsTheOverrideCursorUntilRestored) {

@@ -72,7 +72,7 @@ private:
     void syncAll(Child& c);
     void showFocus();
     bool keyEvent(QKeyEvent& e);
-    bool mouseEvent(Child& c, QMouseEvent& e);
+    bool mouseEvent(Child& c, QObject* in, QMouseEvent& e);
     void applicationFocusChanged(QWidget* old, QWidget* now);
     Child* childOf(QObject* o);
 
@@ -81,6 +81,7 @@ private:
     tk::UserControl* uc_ = nullptr;
     Twips twips_;
     std::map<const tk::Control*, std::unique_ptr<Child>> children_;
+    QMetaObject::Connection focusWatch_;
     bool syncing_ = false;
     bool inside_ = false;   // the Qt focus is on this view or one of its widgets
 };

@@ -58,6 +58,14 @@ private:
     bool focusShown_ = false;
     int painted_ = 0, paints_ = 0;
     int wheelRest_ = 0;
+    // Qt delivers a double click as press, release, press, double click,
+    // release; the model wants MouseDown, MouseUp, DblClick, MouseUp. The
+    // second press is recognised as Qt recognises it (same button, within
+    // the double-click time, not moved away) and goes in as DblClick.
+    qint64 lastPress_ = -1;
+    QPoint lastPressAt_;
+    int lastButton_ = 0;
+    bool dblSent_ = false;
 };
 
 } // namespace qtfront
