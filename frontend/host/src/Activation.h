@@ -1,40 +1,10 @@
 #pragma once
-// The activation protocol for the database the window has open (see
-// platform/system: Activation.h): a second start through the launcher binds
-// to this process and brings the window to the front. Requests are answered
-// from the Qt event loop (a socket notifier), so a client in the same
-// process must not wait for them on the window's thread.
-#include <memory>
+// A second start of the host on a file that a running host has open: the
+// running one's window comes to the front (platform/system: Activation.h).
+// The serving side is desktop::ActivationService (parts/).
 #include <string>
 
-#include <QObject>
-
-#include "system/Activation.h"
-
-class QSocketNotifier;
-class QWidget;
-
 namespace host {
-
-class WindowActivation : public QObject, public sys::ActivationTarget {
-public:
-    // Raises rt::Error 75 when another process serves the file already.
-    WindowActivation(QWidget& window, const std::string& databaseFile);
-    ~WindowActivation() override;
-
-    // The window handle this process hands out.
-    static constexpr sys::HWND kMainWindow = 1;
-
-private:
-    sys::HWND mainWindow() override { return kMainWindow; }
-    int showState(sys::HWND window) override;
-    void show(sys::HWND window, int command) override;
-    void setForeground(sys::HWND window) override;
-
-    QWidget& window_;
-    std::unique_ptr<sys::ActivationServer> server_;
-    QSocketNotifier* notifier_ = nullptr;
-};
 
 // Brings the window of the process serving databaseFile to the front as
 // the launcher does (normal unless maximised, then foreground). False when

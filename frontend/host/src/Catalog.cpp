@@ -162,10 +162,20 @@ void Captions::setLanguage(const std::string& language) {
 
 std::string Captions::text(const std::string& key) const {
     if (column_ < 0) return key;
-    const auto it = rows_.find(key);
+    // As the translation service reads the table: a closing ":" or "..."
+    // is not part of the term; it is looked up without and put back.
+    std::string term = key, suffix;
+    if (term.ends_with(":")) {
+        term.pop_back();
+        suffix = ":";
+    } else if (term.ends_with("...") && term != "...") {
+        term.resize(term.size() - 3);
+        suffix = "...";
+    }
+    const auto it = rows_.find(term);
     if (it == rows_.end()) return key;
     const std::string& t = it->second[static_cast<std::size_t>(column_)];
-    return t.empty() ? key : t;
+    return t.empty() ? key : t + suffix;
 }
 
 } // namespace host

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "ImportDialog.h"
 #include "LimitsDialog.h"
 #include "Protocol.h"
 #include "engine/Recordset.h"
@@ -221,6 +222,7 @@ void MainWindow::buildMenus() {
     fileMenu_ = menuBar()->addMenu(QString());
     pdfAction_ = fileMenu_->addAction(QString(), this, &MainWindow::exportPdfAsked);
     pdfAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    importAction_ = fileMenu_->addAction(QString(), this, [this] { openImportDialog(); });
     fileMenu_->addSeparator();
     quitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -278,6 +280,7 @@ void MainWindow::retranslate() {
     auto t = [this](const char* key) { return q(captions_.text(key)); };
     fileMenu_->setTitle(t("&Datei"));
     pdfAction_->setText(t("Protokoll als &PDF exportieren") + "...");   // the terms carry no "..."
+    importAction_->setText(t("&Importieren") + "...");
     quitAction_->setText(t("&Beenden"));
     tableMenu_->setTitle(t("&Tabelle"));
     saveWidthsAction_->setText(t("Spaltenbreiten &speichern"));
@@ -477,6 +480,13 @@ void MainWindow::exportPdfAsked() {
         QApplication::restoreOverrideCursor();
         report(e);
     }
+}
+
+desktop::ImportDialog* MainWindow::openImportDialog() {
+    auto* dialog = new desktop::ImportDialog(this, [this](const std::string& key) { return captions_.text(key); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 void MainWindow::about() {

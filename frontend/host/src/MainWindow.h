@@ -36,6 +36,10 @@ class QtUi;
 class ControlView;
 }
 
+namespace desktop {
+class ImportDialog;
+}
+
 namespace host {
 
 class LimitsDialog;
@@ -88,6 +92,11 @@ public:
     // message box of the UI services.
     void report(const rt::Error& e);
 
+    // File -> Import...: opens the import dialog (window-modal, not
+    // blocking; it deletes itself when closed) and returns it.
+    desktop::ImportDialog* openImportDialog();
+    QAction* importAction() const { return importAction_; }
+
     // The limits dialog shown by the last request (null outside one).
     LimitsDialog* limitsDialog() const { return limitsDialog_; }
 
@@ -133,6 +142,7 @@ private:
     QAction *pdfAction_ = nullptr, *quitAction_ = nullptr, *saveWidthsAction_ = nullptr, *showColumnsAction_ = nullptr;
     QAction *editsAction_ = nullptr, *additionsAction_ = nullptr, *deletionsAction_ = nullptr, *limitsAction_ = nullptr;
     QAction *reloadAction_ = nullptr, *aboutAction_ = nullptr;
+    QAction* importAction_ = nullptr;
     QActionGroup* languages_ = nullptr;
     std::int32_t circuit_ = 0;
     LimitsDialog* limitsDialog_ = nullptr;

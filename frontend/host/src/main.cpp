@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "Activation.h"
+#include "ActivationService.h"
 #include "CommandLine.h"
 #include "LimitsDialog.h"
 #include "MainWindow.h"
@@ -102,12 +103,14 @@ int main(int argc, char** argv) {
         if (!o.pdf.empty()) window.exportPdf(o.pdf);
         if (!o.screenshot.empty()) return screenshot(window, o);
         if (unattended) return 0;
-        std::unique_ptr<host::WindowActivation> activation;
+        // While the front-end file is open, a second launchmde start finds
+        // this window through the activation protocol and brings it
+        // forward. Another host serving the same file (75) is no reason to
+        // stop; that start then raises the other window.
+        std::unique_ptr<desktop::ActivationService> activation;
         try {
-            activation = std::make_unique<host::WindowActivation>(window, frontend);
+            activation = std::make_unique<desktop::ActivationService>(&window, std::filesystem::absolute(frontend));
         } catch (const rt::Error& e) {
-            // Served by a process that started at the same moment: this
-            // window works all the same, without being raised from outside.
             std::cerr << "pruefgrid: " << e.number() << " " << e.description() << "\n";
         }
         window.show();

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "Activation.h"
+#include "ActivationService.h"
 #include "ErrorNumber.h"
 #include "LimitsDialog.h"
 #include "MainWindow.h"
@@ -230,8 +231,8 @@ TEST(Window, ASecondStartBringsTheWindowToTheFront) {
     const std::string fe = sample(dir);
     EXPECT_FALSE(host::activateRunning(fe));   // nobody serves the file yet
     host::MainWindow w(fe, (dir / "config").string(), "Deutsch");
-    host::WindowActivation activation(w, fe);
-    EXPECT_EQ(testsupport::errorNumber([&] { host::WindowActivation again(w, fe); }), 75);
+    desktop::ActivationService activation(&w, fe);
+    EXPECT_EQ(testsupport::errorNumber([&] { desktop::ActivationService again(&w, fe); }), 75);
     w.showMinimized();
     ASSERT_TRUE(w.isMinimized());
 
