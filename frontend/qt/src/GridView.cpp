@@ -57,6 +57,9 @@ GridView::GridView(ControlView& owner, grid::FlexGrid& grid, QWidget* parent)
     vbar_ = new QScrollBar(Qt::Vertical, this);
     vbar_->setFocusPolicy(Qt::NoFocus);
     connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) { barMoved(v); });
+    hbar_ = new QScrollBar(Qt::Horizontal, this);
+    hbar_->setFocusPolicy(Qt::NoFocus);
+    connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) { hbarMoved(v); });
     grid_.setListener(this);
     syncBar();
 }
@@ -68,14 +71,21 @@ void GridView::resizeEvent(QResizeEvent* event) {
 
 void GridView::syncBar() {
     const int first = grid_.fixedRows(), last = grid_.maxTopRow();
+    const int firstCol = grid_.fixedCols(), lastCol = grid_.maxLeftCol();
     const bool needed = last > first && height() > 0;
+    const bool hneeded = lastCol > firstCol && width() > 0;
     syncingBar_ = true;
     vbar_->setRange(first, std::max(first, last));
     vbar_->setValue(grid_.topRow());
     vbar_->setPageStep(std::max(1, last > first ? (grid_.rows() - first) - (last - first) : 1));
-    const int w = vbar_->sizeHint().width();
-    vbar_->setGeometry(width() - w, 0, w, height());
+    hbar_->setRange(firstCol, std::max(firstCol, lastCol));
+    hbar_->setValue(grid_.leftCol());
+    hbar_->setPageStep(std::max(1, lastCol > firstCol ? (grid_.cols() - firstCol) - (lastCol - firstCol) : 1));
+    const int w = vbar_->sizeHint().width(), h = hbar_->sizeHint().height();
+    vbar_->setGeometry(width() - w, 0, w, height() - (hneeded ? h : 0));
+    hbar_->setGeometry(0, height() - h, width() - (needed ? w : 0), h);
     vbar_->setVisible(needed);
+    hbar_->setVisible(hneeded);
     syncingBar_ = false;
 }
 
@@ -84,6 +94,15 @@ void GridView::barMoved(int value) {
     const int rows = grid_.topRow() - value;
     if (rows) owner_.send(tk::Input::of(tk::InputKind::Wheel, &grid_, rows * (grid::kWheelNotch / grid::kWheelRows)));
     syncBar();   // the model may have clamped it
+}
+
+void GridView::hbarMoved(int value) {
+    if (syncingBar_) return;
+    const int cols = grid_.leftCol() - value;
+    if (cols)
+        owner_.send(tk::Input::of(tk::InputKind::Wheel, &grid_, cols * (grid::kWheelNotch / grid::kWheelRows))
+                        .withShift(tk::shift::Shift));
+    syncBar();
 }
 
 GridView::~GridView() { grid_.setListener(nullptr); }
@@ -268,11 +287,18 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 void GridView::wheelEvent(QWheelEvent* event) {
     // Whole steps of 40 (one row) go in; the rest waits for the next turn
     // (touchpads send small deltas).
-    wheelRest_ += event->angleDelta().y();
+    // A horizontal wheel (or Shift with the wheel, which some platforms
+    // leave vertical) scrolls the columns.
+    QPoint d = event->angleDelta();
+    if (d.x() == 0 && (event->modifiers() & Qt::ShiftModifier)) d = QPoint(d.y(), 0);
     const int step = grid::kWheelNotch / grid::kWheelRows;
-    const int delta = wheelRest_ / step * step;
+    wheelRest_ += d.y();
+    hwheelRest_ += d.x();
+    const int delta = wheelRest_ / step * step, hdelta = hwheelRest_ / step * step;
     wheelRest_ -= delta;
+    hwheelRest_ -= hdelta;
     if (delta) owner_.send(tk::Input::of(tk::InputKind::Wheel, &grid_, delta));
+    if (hdelta) owner_.send(tk::Input::of(tk::InputKind::Wheel, &grid_, hdelta).withShift(tk::shift::Shift));
     event->accept();
 }
 

@@ -231,3 +231,33 @@ TEST_F(MeasView, TheScrollBarShowsAndMovesTheTopRow) {
     ctl->resize(8000, 9000);   // every row fits: no bar
     EXPECT_FALSE(bar->isVisible());
 }
+
+TEST_F(MeasView, TheHorizontalBarAndWheelScrollTheColumnsBesideTheFixedOnes) {
+    open("hbar", 6000, 2400);   // a few of the columns
+    QScrollBar* bar = gv->horizontalBar();
+    ASSERT_GT(grid().maxLeftCol(), grid().fixedCols());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->minimum(), grid().fixedCols());
+    EXPECT_EQ(bar->maximum(), grid().maxLeftCol());
+    const QRect fixedBefore = gv->cellRect(4, 1);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);   // the user drags it to the end
+    EXPECT_EQ(grid().leftCol(), grid().maxLeftCol());
+    EXPECT_FALSE(gv->cellRect(4, grid().cols() - 1).isEmpty());   // the last column in view
+    EXPECT_EQ(gv->cellRect(4, 1), fixedBefore);                    // the place number stays
+    EXPECT_EQ(grid().topRow(), grid().fixedRows());                // the rows did not move
+
+    // A horizontal wheel turn back by one notch: kWheelRows columns.
+    const int left = grid().leftCol();
+    QWheelEvent back(QPointF(50, 50), gv->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(120, 0), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(gv, &back);
+    EXPECT_EQ(grid().leftCol(), std::max(grid().fixedCols(), left - grid::kWheelRows));
+    EXPECT_EQ(bar->value(), grid().leftCol());
+    // Shift with a vertical wheel does the same.
+    QWheelEvent shifted(QPointF(50, 50), gv->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    const int left2 = grid().leftCol();
+    QApplication::sendEvent(gv, &shifted);
+    EXPECT_EQ(grid().leftCol(), std::max(grid().fixedCols(), left2 - grid::kWheelRows));
+    EXPECT_EQ(grid().topRow(), grid().fixedRows());
+}

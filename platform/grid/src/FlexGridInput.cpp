@@ -396,8 +396,10 @@ bool FlexGrid::scrollTo(int top, int left) {
     return true;
 }
 
-bool FlexGrid::wheel(int delta) {
-    return scrollTo(topRow() - delta * kWheelRows / kWheelNotch, leftCol());
+bool FlexGrid::wheel(int delta, int shift) {
+    const int steps = delta * kWheelRows / kWheelNotch;
+    if (shift & tk::shift::Shift) return scrollTo(topRow(), leftCol() - steps);
+    return scrollTo(topRow() - steps, leftCol());
 }
 
 bool FlexGrid::input(const tk::Input& in) {
@@ -408,7 +410,7 @@ bool FlexGrid::input(const tk::Input& in) {
     case InputKind::MouseDown: return mouseDown(in.button, in.shift, in.x, in.y);
     case InputKind::MouseMove: return mouseMove(in.button, in.shift, in.x, in.y);
     case InputKind::MouseUp: return mouseUp(in.button, in.shift, in.x, in.y);
-    case InputKind::Wheel: return wheel(static_cast<int>(in.value));
+    case InputKind::Wheel: return wheel(static_cast<int>(in.value), in.shift);
     case InputKind::Key: return pressKey(in.keyCode, in.shift);
     case InputKind::Type: return typeText(in.text);
     default: return tk::Control::input(in);

@@ -212,6 +212,9 @@ TEST_F(Mouse, WheelAndScrollBarsScrollWithinRange) {
         {[&] { g.wheel(-120); }, 16, 1, ""},
         {[&] { g.scrollTo(3, 50); }, 3, 8, "Scroll"},
         {[&] { g.wheel(360); }, 1, 8, "Scroll"},
+        {[&] { g.wheel(120, tk::shift::Shift); }, 1, 5, "Scroll"},     // with Shift: the columns
+        {[&] { g.wheel(1200, tk::shift::Shift); }, 1, 1, "Scroll"},    // not into the fixed ones
+        {[&] { g.wheel(-40, tk::shift::Shift); }, 1, 2, "Scroll"},
     };
     for (const Case& c : cases) {
         c.input();

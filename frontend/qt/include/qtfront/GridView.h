@@ -42,8 +42,9 @@ public:
     // The cell's rectangle in pixels as painted (empty when out of view or
     // hidden).
     QRect cellRect(int row, int col) const;
-    // The vertical scroll bar (hidden while every row fits).
+    // The scroll bars (each hidden while every row / column fits).
     QScrollBar* verticalBar() const { return vbar_; }
+    QScrollBar* horizontalBar() const { return hbar_; }
     // Cells drawn by the last paint, for tests and the benchmark.
     int paintedCells() const { return painted_; }
     int paints() const { return paints_; }
@@ -63,14 +64,16 @@ private:
     void updatePointer(QPoint pos);
     void syncBar();
     void barMoved(int value);
+    void hbarMoved(int value);
     void resizeEvent(QResizeEvent* event) override;
 
     ControlView& owner_;
     grid::FlexGrid& grid_;
     bool focusShown_ = false;
     int painted_ = 0, paints_ = 0;
-    int wheelRest_ = 0;
+    int wheelRest_ = 0, hwheelRest_ = 0;
     QScrollBar* vbar_ = nullptr;
+    QScrollBar* hbar_ = nullptr;
     bool syncingBar_ = false;
     // Qt delivers a double click as press, release, press, double click,
     // release; the model wants MouseDown, MouseUp, DblClick, MouseUp. The

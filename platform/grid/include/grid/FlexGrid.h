@@ -268,8 +268,10 @@ public:
     // FixedCols .. maxLeftCol(); one Scroll when either changes.
     bool scrollTo(int topRow, int leftCol);
     // Mouse wheel, kWheelNotch per notch, positive away from the user
-    // (scrolls up by kWheelRows rows per notch).
-    bool wheel(int delta);
+    // (scrolls up by kWheelRows rows per notch). With Shift (tk::shift), or
+    // from a horizontal wheel, it scrolls the columns the same way: left
+    // for a positive delta, kWheelRows columns per notch.
+    bool wheel(int delta, int shift = 0);
     // Input routed by the user control (toolkit/Input.h): Click, DblClick
     // (the second press; a MouseUp follows), MouseDown/Move/Up, Wheel, Key,
     // Type, Focus.

@@ -12,7 +12,8 @@
 //               grid (press and release at x, y)
 //   DblClick    grid (at x, y)
 //   MouseDown, MouseMove, MouseUp   text box, grid (button, shift, x, y)
-//   Wheel       grid (value: the wheel delta, 120 a notch)
+//   Wheel       grid (value: the wheel delta, 120 a notch; with Shift the
+//               columns scroll instead of the rows)
 //   Key         text box, combo box, grid (keyCode, shift); Tab (with Shift
 //               backwards) moves the focus instead, whatever the target
 //   Type        text box, combo box, grid (text: UTF-8, one keystroke each)
@@ -80,6 +81,12 @@ struct Input {
         in.kind = kind;
         in.target = c;
         in.value = value;
+        return in;
+    }
+    // The same input with other modifier keys (tk::shift).
+    Input withShift(int s) const {
+        Input in = *this;
+        in.shift = s;
         return in;
     }
 };
