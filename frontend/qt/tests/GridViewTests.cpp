@@ -99,7 +99,9 @@ TEST_F(MeasView, FixedRowsAndColumnsStayWhileTheRestScrolls) {
     const int fixedW = gv->cellRect(4, 1).right() + 1;
     const int fixedH = gv->cellRect(3, 5).bottom() + 1;
     auto strips = [&](const QImage& img) {
-        return std::pair{img.copy(0, 0, fixedW, img.height()), img.copy(0, 0, img.width(), fixedH)};
+        // The fixed columns down to the horizontal scroll bar (its thumb moves).
+        const int bar = gv->horizontalBar()->isVisible() ? gv->horizontalBar()->height() : 0;
+        return std::pair{img.copy(0, 0, fixedW, img.height() - bar), img.copy(0, 0, img.width(), fixedH)};
     };
     QImage before = gv->grab().toImage();
     const int left = grid().leftCol(), top = grid().topRow();
