@@ -63,7 +63,7 @@ std::vector<CustomerEntry> readCatalog(engine::Database& db, const rt::Regional&
 CircuitInfo readCircuitInfo(engine::Database& db, std::int32_t circuit, const rt::Regional& r) {
     auto rs = db.openRecordset(
         "SELECT Kunde.Name, Kunde.Strasse, Kunde.PLZ, Kunde.Ort, Anlage.Bezeichnung AS Anlage, "
-        "Prüfung.Datum, Prüfung.Prüfungsart, Prüfung.Prüfer, Stromkreis.Nummer, "
+        "Prüfung.PrüfungID, Prüfung.Datum, Prüfung.Prüfungsart, Prüfung.Prüfer, Stromkreis.Nummer, "
         "Stromkreis.Bezeichnung AS Kreis, Sicherungstyp.Bezeichnung AS Geraet "
         "FROM (((Stromkreis INNER JOIN Prüfung ON Stromkreis.PrüfungID = Prüfung.PrüfungID) "
         "INNER JOIN Anlage ON Prüfung.AnlageID = Anlage.AnlageID) "
@@ -74,6 +74,7 @@ CircuitInfo readCircuitInfo(engine::Database& db, std::int32_t circuit, const rt
     if (rs->eof()) throw rt::Error(3021, "No current record.");
     CircuitInfo c;
     c.id = circuit;
+    c.testId = rs->value("PrüfungID").isNull() ? 0 : rs->value("PrüfungID").longValue();
     c.customer = text(*rs, "Name", r);
     c.street = text(*rs, "Strasse", r);
     c.town = text(*rs, "PLZ", r);

@@ -37,6 +37,7 @@ std::vector<CustomerEntry> readCatalog(engine::Database& frontend, const rt::Reg
 // The texts of one circuit for the protocol and the status bar.
 struct CircuitInfo {
     std::int32_t id = 0;
+    std::int32_t testId = 0;                    // the circuit's PrüfungID
     std::string customer, street, town;         // "12345 Musterstadt"
     std::string installation, testDate, testKind, examiner;
     std::string number, name, device;           // "F1", "Steckdosen Bad", "B16"

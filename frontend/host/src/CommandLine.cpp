@@ -68,7 +68,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--circuit") o.circuit = circuitNumber(value());
         else if (a == "--dialog") {
             o.dialog = value();
-            if (o.dialog != "limits" && o.dialog != "message" && o.dialog != "protocol") bad("--dialog " + o.dialog);
+            if (o.dialog != "limits" && o.dialog != "message" && o.dialog != "protocol" &&
+                o.dialog != "equipment") bad("--dialog " + o.dialog);
         } else if (a == "--help" || a == "-h") o.help = true;
         else if (const std::string s = switchName(a); !s.empty()) {
             if (s == "runtime") o.runtime = true;
@@ -86,7 +87,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText() {
     return "usage: pruefgrid [\"FILE.mde\" [/Runtime]] [--data DIR] [--config DIR]\n"
            "       pruefgrid --screenshot OUT.png [--circuit ID] [--language NAME]\n"
-           "                 [--pdf OUT.pdf] [--dialog limits|message|protocol]\n";
+           "                 [--pdf OUT.pdf] [--dialog limits|message|protocol|equipment]\n";
 }
 
 std::string sampleFolder(const Options& o) {

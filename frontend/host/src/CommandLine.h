@@ -4,7 +4,7 @@
 //   pruefgrid "<file.mde>" /Runtime          (as the launcher starts it)
 //   pruefgrid [--data DIR] [--config DIR]    (the sample databases)
 //   pruefgrid --screenshot OUT.png [--circuit ID] [--language NAME]
-//             [--pdf OUT.pdf] [--dialog limits|message|protocol]
+//             [--pdf OUT.pdf] [--dialog limits|message|protocol|equipment]
 //
 // Without a file the host opens Pruefung.mde in the sample folder
 // (--data, else $XDG_DATA_HOME/pruefgrid/Beispiel, else
@@ -28,7 +28,7 @@ struct Options {
     bool runtime = false;        // /Runtime was given
     std::string screenshot;      // --screenshot OUT.png: render and exit
     std::string pdf;             // --pdf OUT.pdf: export the protocol and exit
-    std::string dialog;          // --dialog limits|message|protocol (with --screenshot)
+    std::string dialog;          // --dialog limits|message|protocol|equipment (with --screenshot)
     std::string language;        // --language NAME
     std::int32_t circuit = 0;    // --circuit ID (0 = the last one shown)
     bool help = false;

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "EquipmentPage.h"
 #include "ImportDialog.h"
 #include "LimitsDialog.h"
 #include "Protocol.h"
@@ -154,13 +155,14 @@ MainWindow::MainWindow(const std::string& frontendPath, const std::string& confi
     view_->setObjectName("messungen");
     splitter_ = new QSplitter;
     splitter_->addWidget(tree_);
-    splitter_->addWidget(view_);
+    splitter_->addWidget(addEquipmentPage(appPath, replicaId(*frontend_, regional_)));
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({340, 940});
     setCentralWidget(splitter_);
     status_ = new QLabel;
     statusBar()->addWidget(status_, 1);
     buildMenus();
+    buildEquipmentMenu();
 
     for (const char* member : {"AllowEdits", "AllowAdditions", "AllowDeletions", "LimitSupport"})
         setFlag(member, store_.getSetting(kApp, "Tabelle", member, "1") != "0");
@@ -205,11 +207,13 @@ MainWindow::~MainWindow() {
     // The view draws the control: it goes first. Then the control, the
     // front-end (its cursors were made by the library's code) and the
     // library last.
+    std::shared_ptr<hosting::Library> equipment = releaseEquipment();
     delete view_;
     view_ = nullptr;
     control_.reset();
     frontend_.reset();
     library_.reset();
+    equipment.reset();
 }
 
 void MainWindow::report(const rt::Error& e) {
@@ -295,6 +299,7 @@ void MainWindow::retranslate() {
     aboutAction_->setText(t("Ü&ber pruefgrid"));
     setWindowTitle("pruefgrid - " + t("Messungen elektrischer Anlagen"));
     tree_->setAccessibleName(t("Kunden"));
+    retranslateEquipment();
     updateStatus();
 }
 
@@ -311,9 +316,11 @@ void MainWindow::fillTree() {
         auto* customer = new QTreeWidgetItem(tree_, {q(k.name + (k.place.empty() ? "" : ", " + k.place))});
         for (const auto& p : k.tests) {
             auto* test = new QTreeWidgetItem(customer, {q(p.date + " " + p.kind + (p.installation.empty() ? "" : " - " + p.installation))});
+            test->setData(0, kTestRole, p.id);
             for (const auto& s : p.circuits) {
                 auto* c = new QTreeWidgetItem(test, {q(s.number + " " + s.name)});
                 c->setData(0, kCircuitRole, s.id);
+                c->setData(0, kTestRole, p.id);
             }
         }
     }
@@ -331,6 +338,7 @@ bool MainWindow::selectCircuit(std::int32_t id) {
 }
 
 void MainWindow::currentItemChanged(QTreeWidgetItem* item) {
+    showTestOf(item);
     const std::int32_t id = item ? item->data(0, kCircuitRole).toInt() : 0;
     if (id == 0) return;   // a customer or a test: the grid keeps its circuit
     circuit_ = id;
@@ -347,6 +355,10 @@ void MainWindow::focusGrid() {
     // As the user would: the view takes the keyboard, and a click goes into
     // the grid, on its current cell, or on the first cell of the first
     // place while the current cell is still in the heading rows.
+    if (equipment_ && pages_->currentWidget() == equipment_) {
+        equipment_->focusTable();
+        return;
+    }
     tk::UserControl* surface = control_->userControl();
     if (!view_ || !surface) return;
     view_->setFocus(Qt::OtherFocusReason);
@@ -410,6 +422,7 @@ void MainWindow::setFlag(const char* member, bool on) {
                  : std::string_view(member) == "AllowDeletions" ? deletionsAction_
                                                                 : limitsAction_;
     if (a) a->setChecked(on);
+    if (equipment_ && a == editsAction_) equipment_->setAllowEdits(on);
     if (view_) view_->update();
 }
 
@@ -439,6 +452,7 @@ void MainWindow::setLanguage(const std::string& language) {
     } catch (const rt::Error& e) {
         report(e);
     }
+    if (equipment_) equipment_->setLanguage(language);
     for (QAction* a : languages_->actions()) a->setChecked(a->data().toString().toStdString() == language);
     retranslate();
     if (view_) view_->update();
@@ -446,6 +460,7 @@ void MainWindow::setLanguage(const std::string& language) {
 
 Protocol MainWindow::shownProtocol() {
     if (circuit_ == 0) throw rt::Error(3021, "No current record.");
+    if (equipment_) equipment_->commit();   // the protocol prints the stored equipment cells
     tk::UserControl* surface = control_->userControl();
     const auto& grid = dynamic_cast<grid::FlexGrid&>(surface->control("fg2"));
     return protocolFromGrid(grid, *frontend_, readCircuitInfo(*frontend_, circuit_, regional_), regional_);
@@ -566,6 +581,7 @@ void MainWindow::saveState() {
     } catch (const rt::Error& e) {
         report(e);
     }
+    saveEquipment();
     try {
         hosting::PropertyBag bag;
         control_->writeProperties(bag);

@@ -28,6 +28,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -42,6 +43,7 @@ class ImportDialog;
 
 namespace host {
 
+class EquipmentPage;
 class LimitsDialog;
 
 class MainWindow : public QMainWindow,
@@ -97,6 +99,18 @@ public:
     desktop::ImportDialog* openImportDialog();
     QAction* importAction() const { return importAction_; }
 
+    // The equipment page beside the measurements (null when its control
+    // library could not be loaded; the error was shown).
+    EquipmentPage* equipment() const { return equipment_; }
+    QTabWidget* pages() const { return pages_; }
+    void showEquipment();
+    // The equipment menu's command: the standard layout of the current
+    // language from the test shown. Errors go to a message box.
+    void saveEquipmentStandard();
+    QAction* standardAction() const { return standardAction_; }
+    // Tree items of tests and circuits carry their PrüfungID in this role.
+    static constexpr int kTestRole = Qt::UserRole + 1;
+
     // The limits dialog shown by the last request (null outside one).
     LimitsDialog* limitsDialog() const { return limitsDialog_; }
 
@@ -123,6 +137,13 @@ private:
     Protocol shownProtocol();
     void about();
     std::string propertiesFile() const;
+    // The equipment page (MainWindowEquipment.cpp).
+    QWidget* addEquipmentPage(const std::string& appPath, const rt::Variant& replica);
+    void buildEquipmentMenu();
+    void retranslateEquipment();
+    void showTestOf(QTreeWidgetItem* item);
+    void saveEquipment();
+    std::shared_ptr<hosting::Library> releaseEquipment();
 
     std::string frontendPath_, configDir_, language_;
     rt::Regional regional_;
@@ -146,6 +167,10 @@ private:
     QActionGroup* languages_ = nullptr;
     std::int32_t circuit_ = 0;
     LimitsDialog* limitsDialog_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    EquipmentPage* equipment_ = nullptr;
+    QMenu* equipmentMenu_ = nullptr;
+    QAction* standardAction_ = nullptr;
     bool saved_ = false;
     bool shown_ = false;
 };

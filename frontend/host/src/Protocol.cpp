@@ -1,6 +1,8 @@
 #include "Protocol.h"
 
 #include <ctime>
+#include <map>
+#include <set>
 
 #include "Limits.h"
 #include "engine/Recordset.h"
@@ -41,10 +43,46 @@ std::string heading(const grid::FlexGrid& g, int col) {
 
 } // namespace
 
+EquipmentTable readEquipmentTable(engine::Database& db, std::int32_t testId, const rt::Regional& regional) {
+    std::map<std::pair<int, int>, std::string> cells;
+    auto rs = db.openRecordset(std::string("SELECT Zeile, Spalte, Inhalt FROM ") + sampledb::table::Betriebsmittel +
+                                   " WHERE PrüfungID = " + std::to_string(testId),
+                               engine::RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext()) {
+        const rt::Variant row = rs->value("Zeile"), col = rs->value("Spalte"), text = rs->value("Inhalt");
+        if (row.isNull() || col.isNull()) continue;
+        const int r = rt::toLong(row, regional), c = rt::toLong(col, regional);
+        if (r < 0 || c < 0) continue;
+        cells[{r, c}] = text.isNull() ? std::string() : rt::textOf(text, regional);
+    }
+    rs->close();
+
+    std::set<int> rows, cols;
+    for (const auto& [at, text] : cells) {
+        if (text.empty()) continue;
+        if (at.first > 0) rows.insert(at.first);
+        if (at.second > 0) cols.insert(at.second);
+    }
+    auto cell = [&](int r, int c) {
+        const auto it = cells.find({r, c});
+        return it == cells.end() ? std::string() : it->second;
+    };
+    EquipmentTable t;
+    t.headings.push_back(cell(0, 0));
+    for (int c : cols) t.headings.push_back(cell(0, c));
+    for (int r : rows) {
+        std::vector<std::string> line{cell(r, 0)};
+        for (int c : cols) line.push_back(cell(r, c));
+        t.rows.push_back(std::move(line));
+    }
+    return t;
+}
+
 Protocol protocolFromGrid(const grid::FlexGrid& g, engine::Database& db, const CircuitInfo& circuit,
                           const rt::Regional& regional) {
     Protocol p;
     p.circuit = circuit;
+    p.equipment = readEquipmentTable(db, circuit.testId, regional);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

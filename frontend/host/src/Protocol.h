@@ -30,16 +30,33 @@ struct PlaceReadings {
     std::vector<Reading> readings;
 };
 
+// The equipment table of a test as stored in 0100_Betriebsmittel: the
+// headings are row 0 (the corner cell, then the column headings), each row
+// begins with its row heading. Rows and columns without any text are left
+// out; rows are as wide as the headings.
+struct EquipmentTable {
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> rows;
+    bool empty() const { return rows.empty() && headings.size() <= 1 && (headings.empty() || headings[0].empty()); }
+};
+
+// The stored cells of test testId (a later row of the same cell wins, as
+// the control loads them; cells with a position that is Null or negative
+// are skipped).
+EquipmentTable readEquipmentTable(engine::Database& frontend, std::int32_t testId, const rt::Regional& regional);
+
 struct Protocol {
     CircuitInfo circuit;
     std::vector<PlaceReadings> places;
+    EquipmentTable equipment;   // of the circuit's test
     std::string date;        // the day of printing, short date
 };
 
 // Reads the grid's data rows (row 4 on, with their MessID): every visible
 // column 2 to 42 with a value; columns 1 to 21 get the verdict of their
 // mark (bold red failed, bold blue not evaluable, else passed when a limit
-// is set) and the limit of their field.
+// is set) and the limit of their field. The equipment table is that of
+// the circuit's test.
 Protocol protocolFromGrid(const grid::FlexGrid& grid, engine::Database& frontend, const CircuitInfo& circuit,
                           const rt::Regional& regional);
 

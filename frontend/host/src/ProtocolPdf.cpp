@@ -1,6 +1,8 @@
 // The protocol as a PDF document (QPdfWriter): a header with customer,
 // installation, test and circuit, then one table per place with the
-// readings, their limits and verdicts, and a line for the signature.
+// readings, their limits and verdicts, the equipment table of the test,
+// and a line for the signature.
+#include <algorithm>
 #include <functional>
 
 #include <QFile>
@@ -118,6 +120,32 @@ void paintProtocol(const Protocol& p, const Captions& texts, QPainter& painter, 
     y += rowHeight;
     y += line(bold, failed == 0 ? t("Alle bewerteten Messwerte liegen innerhalb der Grenzwerte.")
                                 : t("Messwerte außerhalb der Grenzwerte") + ": " + QString::number(failed));
+
+    // The equipment of the test: its stored table, headings shaded; the
+    // row headings take a wider first column.
+    const EquipmentTable& eq = p.equipment;
+    if (!eq.empty()) {
+        const int n = static_cast<int>(eq.headings.size());
+        const int first = n > 1 ? std::max(width / 4, width / n) : width;
+        const int other = n > 1 ? (width - first) / (n - 1) : 0;
+        auto cells = [&](const std::vector<std::string>& texts, const QFont& f) {
+            for (int i = 0; i < n && i < static_cast<int>(texts.size()); ++i)
+                line(i == 0 ? bold : f, q(texts[static_cast<std::size_t>(i)]), i == 0 ? 0 : first + (i - 1) * other,
+                     (i == 0 ? first : other) - gap);
+            y += rowHeight;
+        };
+        newPageIfNeeded(rowHeight * 4);
+        y += rowHeight;
+        y += line(bold, t("Betriebsmittel")) + rowHeight / 3;
+        if (room) painter.fillRect(QRect(page.left(), y, width, rowHeight), QColor(225, 225, 225));
+        cells(eq.headings, bold);
+        for (const auto& r : eq.rows) {
+            newPageIfNeeded(rowHeight);
+            cells(r, normal);
+        }
+    }
+
+    newPageIfNeeded(rowHeight * 5);
     y += rowHeight * 3;
     if (room) {
         painter.drawLine(page.left(), y, page.left() + width / 3, y);

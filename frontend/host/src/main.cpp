@@ -31,14 +31,16 @@ bool savePng(QWidget& w, const std::string& path) {
     return w.grab().save(QString::fromStdString(path), "PNG");
 }
 
-// The screenshot of the main window, the limits dialog of the circuit's
+// The screenshot of the main window (with "equipment" showing the
+// equipment page of the circuit's test), the limits dialog of the circuit's
 // places (the insulation column), a message box with the error a wrong
 // limit gives, or the first page of the circuit's protocol.
 int screenshot(host::MainWindow& w, const host::Options& o) {
     w.resize(1280, 760);
     w.show();
     QApplication::processEvents();
-    if (o.dialog.empty()) {
+    if (o.dialog.empty() || o.dialog == "equipment") {
+        if (!o.dialog.empty()) w.showEquipment();
         QApplication::processEvents();
         return w.grab().save(QString::fromStdString(o.screenshot), "PNG") ? 0 : 1;
     }

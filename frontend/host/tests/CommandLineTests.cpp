@@ -32,6 +32,7 @@ TEST(CommandLine, LauncherFormAndOptions) {
     EXPECT_EQ(host::sampleFolder(o), "d");
     EXPECT_EQ(host::configFolder(o), "c");
     EXPECT_TRUE(o.frontend.empty());
+    EXPECT_EQ(parseCommandLine({"--screenshot", "x.png", "--dialog", "equipment"}).dialog, "equipment");
 }
 
 TEST(CommandLine, WrongArgumentsRaise5) {
