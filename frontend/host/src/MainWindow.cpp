@@ -242,6 +242,7 @@ void MainWindow::buildMenus() {
     showColumnsAction_ = tableMenu_->addAction(QString(), this, &MainWindow::showAllColumns);
     reloadAction_ = tableMenu_->addAction(QString(), this, &MainWindow::reload);
     reloadAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    buildRowCommands();
     tableMenu_->addSeparator();
     auto flag = [this](const char* member) {
         QAction* a = tableMenu_->addAction(QString());
@@ -294,6 +295,7 @@ void MainWindow::retranslate() {
     additionsAction_->setText(t("Zeilen &hinzufügen erlaubt"));
     deletionsAction_->setText(t("Zeilen &löschen erlaubt"));
     limitsAction_->setText(t("Grenzwerte be&werten"));
+    retranslateRowCommands();
     languageMenu_->setTitle(t("&Sprache"));
     helpMenu_->setTitle(t("&Hilfe"));
     aboutAction_->setText(t("Ü&ber pruefgrid"));
@@ -495,6 +497,34 @@ void MainWindow::exportPdfAsked() {
         QApplication::restoreOverrideCursor();
         report(e);
     }
+}
+
+void MainWindow::buildRowCommands() {
+    // Shortcuts no text field of the control takes for itself.
+    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)};
+    tableMenu_->addSeparator();
+    for (RowCommand c : kRowCommands) {
+        QAction* a = tableMenu_->addAction(QString(), this, [this, c] { rowCommand(c); });
+        a->setShortcut(keys[static_cast<int>(c)]);
+        rowActions_[static_cast<int>(c)] = a;
+    }
+}
+
+void MainWindow::retranslateRowCommands() {
+    for (RowCommand c : kRowCommands) rowCommandAction(c)->setText(q(captions_.text(rowCommandCaption(c))));
+}
+
+hosting::InputResult MainWindow::rowCommand(RowCommand c) {
+    if (!view_) return hosting::InputResult::Ignored;
+    const hosting::InputResult result = runRowCommand(*view_, c);
+    if (result == hosting::InputResult::Ignored)
+        statusBar()->showMessage(rowCommandAction(c)->text().remove('&') + ": " +
+                                     q(captions_.text(ignoredRowCommandReason(*control_, c))),
+                                 8000);
+    view_->update();
+    return result;
 }
 
 desktop::ImportDialog* MainWindow::openImportDialog() {

@@ -16,6 +16,7 @@
 #include "Catalog.h"
 #include "Protocol.h"
 #include "CommandLine.h"
+#include "RowCommands.h"
 #include "engine/Database.h"
 #include "engine/Engine.h"
 #include "hosting/HostSite.h"
@@ -110,6 +111,10 @@ public:
     QAction* standardAction() const { return standardAction_; }
     // Tree items of tests and circuits carry their PrüfungID in this role.
     static constexpr int kTestRole = Qt::UserRole + 1;
+    // Table -> insert, delete, compact: the control's row commands
+    // (RowCommands.h); an ignored one says why in the status line.
+    QAction* rowCommandAction(RowCommand c) const { return rowActions_[static_cast<int>(c)]; }
+    hosting::InputResult rowCommand(RowCommand c);
 
     // The limits dialog shown by the last request (null outside one).
     LimitsDialog* limitsDialog() const { return limitsDialog_; }
@@ -125,6 +130,8 @@ protected:
 
 private:
     void buildMenus();
+    void buildRowCommands();
+    void retranslateRowCommands();
     void retranslate();
     void fillTree();
     void currentItemChanged(QTreeWidgetItem* item);
@@ -164,6 +171,7 @@ private:
     QAction *editsAction_ = nullptr, *additionsAction_ = nullptr, *deletionsAction_ = nullptr, *limitsAction_ = nullptr;
     QAction *reloadAction_ = nullptr, *aboutAction_ = nullptr;
     QAction* importAction_ = nullptr;
+    QAction* rowActions_[3] = {};
     QActionGroup* languages_ = nullptr;
     std::int32_t circuit_ = 0;
     LimitsDialog* limitsDialog_ = nullptr;

@@ -8,10 +8,13 @@
 # Escape (the edit box reopened on the next cell closes), Ctrl+P and Enter
 # in the file dialog (the protocol beside the database), a right click on a
 # reading and the control's context menu item "Grenzwerte..." by its key,
-# "<5" and Enter twice in the limits dialog, and the menu
-# command File > Quit through its accelerators (Alt+D, B). The program must
-# end by itself; then the database must hold the reading and the limit,
-# the folder the protocol, and the host its files. Exit 77 (skipped) without Xvfb or xdotool.
+# "<5" and Enter twice in the limits dialog, F6 back into the tree and End
+# (the workshop circuit, whose places are spread over several rows), the
+# Table menu's compaction by Ctrl+Shift+K with "y" (Yes) in the control's
+# question, its insertion by Alt+T, F, and the menu command File > Quit
+# through its accelerators (Alt+D, B). The program must end by itself; then
+# the database must hold the reading, the limit, the compacted places and
+# the new one, the folder the protocol, and the host its files. Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 app=$1 pgsql=$2 work=$3
 for tool in Xvfb xdotool; do
@@ -96,6 +99,27 @@ while xdotool search --onlyvisible --name "^Grenzwerte$" >/dev/null 2>&1 && [ $i
 done
 xdotool windowfocus --sync "$win" || fail "cannot focus the main window after the limits"
 sleep 0.3
+# The row commands of the Table menu on F5 Werkstatt Keller, the last
+# circuit of the tree: compaction (the control asks first; its default
+# button is No, so "y" answers Yes), then a new place.
+keys F6
+keys End
+sleep 0.5
+keys ctrl+shift+k
+box=$(timeout 10 xdotool search --sync --onlyvisible --name "^Komprimieren von Messungen$" | head -n 1)
+[ -n "$box" ] || fail "no question of the compaction after Ctrl+Shift+K"
+xdotool windowfocus --sync "$box" || fail "cannot focus the compaction's question"
+sleep 0.3
+keys y
+i=0
+while xdotool search --onlyvisible --name "^Komprimieren von Messungen$" >/dev/null 2>&1 && [ $i -lt 50 ]; do
+  sleep 0.1; i=$((i + 1))
+done
+xdotool windowfocus --sync "$win" || fail "cannot focus the main window after the compaction"
+sleep 0.5
+keys alt+t
+keys f
+sleep 0.5
 keys alt+d
 keys b
 
@@ -116,7 +140,20 @@ echo "$out" | grep -q "^001	rechts	0,42$" || fail "the reading 0,42 is not in th
 limit=$("$pgsql" "$db" "SELECT LoopRS FROM 0100_Grenzwert WHERE MessID = 100010021") || fail "pgsql: $limit"
 echo "$limit" | grep -q "^<5$" || fail "the limit <5 is not in the database: $limit"
 [ -f "$work/config/pruefgrid/Messungen1.properties" ] || fail "the control's properties were not saved"
-grep -q "^Stromkreis=100010009" "$work/config/pruefgrid/pruefgrid.ini" || fail "the window's settings were not saved"
+# The workshop circuit: 001 keeps two rows (DREH moved up beside the first
+# LOW), 002 is its first row with the loop pair, 003 one row of three; and
+# one new place with a MessID of its own.
+rows=$("$pgsql" "$db" "SELECT MessID, EigeneNr, DREH, LOW, LoopRS FROM 0100_Messung WHERE StromkreisID = 100010004 ORDER BY MessID") \
+  || fail "pgsql: $rows"
+echo "$rows"
+echo "$rows" | grep -q "^100010008	001	rechts	0,21	$" || fail "place 001 was not compacted"
+echo "$rows" | grep -q "^100010010	002			0,62$" || fail "place 002 was not compacted"
+[ "$(echo "$rows" | grep -c "^[0-9]*	003	")" = 1 ] || fail "place 003 is not one row"
+echo "$rows" | grep -q "^10001001[134]	" && fail "rows emptied by the compaction are still there"
+new=$(echo "$rows" | awk -F '\t' 'NR > 1 && $1 != 100010008 && $1 != 100010009 && $1 != 100010010 && $1 != 100010012' | wc -l)
+[ "$new" = 1 ] || fail "no new place from Alt+T, F (or more than one)"
+[ "$(echo "$rows" | wc -l)" = 6 ] || fail "the workshop circuit should hold 5 places"
+grep -q "^Stromkreis=100010004" "$work/config/pruefgrid/pruefgrid.ini" || fail "the window's settings were not saved"
 pdf="$work/data/pruefgrid/Beispiel/Prüfprotokoll F1 Hebebühne.pdf"
 [ -s "$pdf" ] || fail "no protocol: $(ls "$work/data/pruefgrid/Beispiel")"
 head -c 5 "$pdf" | grep -q "%PDF-" || fail "the protocol is no PDF file"

@@ -157,6 +157,19 @@ int QtUi::msgBox(std::string_view prompt, int style, std::string_view title) {
     else
         box.escapable = false;
 
+    // A question is never asked under the busy pointer: while the box is
+    // open the arrow goes over whatever pointer the work before it set (a
+    // host's or the control's), and the busy pointer returns afterwards.
+    struct ArrowWhileOpen {
+        bool on = QGuiApplication::overrideCursor() != nullptr;
+        ArrowWhileOpen() {
+            if (on) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        }
+        ~ArrowWhileOpen() {
+            if (on) QGuiApplication::restoreOverrideCursor();
+        }
+    } arrow;
+
     if (boxAnswerer_) {
         const int answer = boxAnswerer_(box);
         if (!box.button(standardOf(answer)))

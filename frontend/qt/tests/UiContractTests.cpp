@@ -297,6 +297,32 @@ TEST(QtUi, HourglassIsTheOverrideCursorUntilRestored) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+TEST(QtUi, AMessageBoxIsAskedUnderTheArrowNotTheBusyPointer) {
+    qtfront::QtUi ui;
+    int during = -1;
+    ui.setAutoAnswer([&](QMessageBox&) {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        during = c ? c->shape() : -2;
+        return mb::Yes;
+    });
+    ui.msgBox("Ohne Arbeit davor?", mb::YesNo);
+    EXPECT_EQ(during, -2) << "no pointer set when none was";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The control's busy pointer and a host's own (QApplication) alike.
+    for (bool host : {false, true}) {
+        if (host) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else ui.setMousePointer(pointer::Hourglass);
+        ui.msgBox("Sicher Komprimieren", mb::YesNo);
+        EXPECT_EQ(during, Qt::ArrowCursor) << host;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor) << "busy again after the box";
+        if (host) QGuiApplication::restoreOverrideCursor();
+        else ui.setMousePointer(pointer::Default);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST(QtUi, DoEventsLetsQtRunItsPendingEventsFirst) {
     qtfront::QtUi ui;
     std::vector<std::string> ran;

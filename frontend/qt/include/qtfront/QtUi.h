@@ -4,7 +4,8 @@
 //                   button; an empty title gives the program's caption
 //   popup menus     QMenu built from the tk::MenuItem tree
 //   mouse pointer   11 (hourglass) sets Qt::WaitCursor as the application's
-//                   override cursor, 0 removes it
+//                   override cursor, 0 removes it; while a message box is
+//                   open an arrow covers any override cursor
 //   clipboard       the system clipboard's text
 //   events()        the controls' pending window events; doEvents() first
 //                   lets Qt process its own pending events
