@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "Betriebsmittel.h"
 #include "EquipErrors.h"
 #include "EquipLibrary.h"
@@ -30,20 +31,7 @@
 
 namespace equipgrid::test {
 
-inline std::filesystem::path scratchFolder() {
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("PG_TEST_TMP");
-    std::filesystem::path root = base ? base : std::filesystem::temp_directory_path() / "pg-test";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("equipgrid-") + info->test_suite_name() + "-" + info->name() + "-" +
-                       std::to_string(counter++);
-    for (char& c : name)
-        if (c == '/') c = '_';
-    auto dir = root / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path scratchFolder() { return testsupport::scratchFolder("equipgrid"); }
 
 using Cell = sampledb::CircuitWriter::Cell;
 

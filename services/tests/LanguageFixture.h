@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "engine/Database.h"
 #include "engine/Engine.h"
 #include "engine/Recordset.h"
@@ -16,20 +17,7 @@
 
 namespace services::test {
 
-inline std::filesystem::path scratchFolder() {
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("PG_TEST_TMP");
-    std::filesystem::path root = base ? base : std::filesystem::temp_directory_path() / "pg-test";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("services-") + info->test_suite_name() + "-" + info->name() + "-" +
-                       std::to_string(counter++);
-    for (char& c : name)
-        if (c == '/') c = '_';
-    auto dir = root / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path scratchFolder() { return testsupport::scratchFolder("services"); }
 
 inline constexpr int kTextIdSize = 20;
 

@@ -611,6 +611,28 @@ void Recordset::edit() {
     d_->checkedArrival = true;
 }
 
+namespace {
+
+// "INSERT INTO <table> (<written columns>) VALUES (?1, ...)", or DEFAULT
+// VALUES when nothing was written.
+std::string insertSql(const RowSet& r, const std::vector<std::uint8_t>& changed) {
+    std::string names, marks;
+    int k = 0;
+    for (std::size_t i = 0; i < r.ncols(); ++i) {
+        if (!changed[i]) continue;
+        if (k) {
+            names += ", ";
+            marks += ", ";
+        }
+        names += detail::quoteName(r.cols[i].baseName);
+        marks += '?';
+        marks += std::to_string(++k);
+    }
+    return "INSERT INTO " + r.baseRef + (k ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES"));
+}
+
+} // namespace
+
 void Recordset::update() {
     RowSet& r = rowsOf(*d_);
     if (d_->mode == EditMode::None) throw err::make(err::UpdateWithoutEdit);
@@ -647,22 +669,7 @@ void Recordset::update() {
             if (!written[i] && r.echo.defaulted[i] && r.echo.rule[i] != RowSet::Echo::RowId) echo = false;
         if (echo) {
             std::string& plainSql = r.writeSql["J" + shape.substr(1)];
-            if (plainSql.empty()) {
-                std::string names, marks;
-                int k = 0;
-                for (std::size_t i = 0; i < nc; ++i) {
-                    if (!d_->changed[i]) continue;
-                    if (k) {
-                        names += ", ";
-                        marks += ", ";
-                    }
-                    names += detail::quoteName(r.cols[i].baseName);
-                    marks += '?';
-                    marks += std::to_string(++k);
-                }
-                plainSql = "INSERT INTO " + r.baseRef +
-                           (k ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES"));
-            }
+            if (plainSql.empty()) plainSql = insertSql(r, d_->changed);
             detail::Stmt st(*r.conn->statements, plainSql);
             int k = 0;
             for (std::size_t i = 0; i < nc; ++i)
@@ -691,23 +698,7 @@ void Recordset::update() {
             d_->changed.clear();
             return;
         }
-        if (sqlText.empty()) {
-            std::string names, marks;
-            int k = 0;
-            for (std::size_t i = 0; i < nc; ++i) {
-                if (!d_->changed[i]) continue;
-                if (k) {
-                    names += ", ";
-                    marks += ", ";
-                }
-                names += detail::quoteName(r.cols[i].baseName);
-                marks += '?';
-                marks += std::to_string(++k);
-            }
-            sqlText = "INSERT INTO " + r.baseRef +
-                      (k ? " (" + names + ") VALUES (" + marks + ")" : std::string(" DEFAULT VALUES")) +
-                      r.returningClause();
-        }
+        if (sqlText.empty()) sqlText = insertSql(r, d_->changed) + r.returningClause();
         detail::Stmt st(*r.conn->statements, sqlText);
         n = 0;
         for (std::size_t i = 0; i < nc; ++i)
