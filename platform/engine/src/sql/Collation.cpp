@@ -91,9 +91,27 @@ int icuCompare(std::string_view a, std::string_view b) {
 
 inline bool ascii(unsigned char c) { return c < 0x80; }
 
+// Where the ASCII comparison may start: behind the bytes both texts share,
+// when the first characters after them are ASCII (or a text ends there) and
+// the last shared character is ASCII or one of U+0080..U+00FF. Such a
+// character neither combines with an ASCII one that follows nor starts a
+// contraction, so the shared part weighs the same on both sides at every
+// level and the rest decides ("Überschrift 12" / "Überschrift 7"). 0
+// otherwise: the comparison starts at the beginning.
+std::size_t sharedStart(const unsigned char* a, std::size_t na, const unsigned char* b, std::size_t nb) {
+    const std::size_t n = std::min(na, nb);
+    std::size_t p = 0;
+    while (p < n && a[p] == b[p]) ++p;
+    if (p == 0) return 0;
+    if ((p < na && !ascii(a[p])) || (p < nb && !ascii(b[p]))) return 0;
+    if (ascii(a[p - 1])) return p;
+    if (p >= 2 && (a[p - 2] == 0xC2 || a[p - 2] == 0xC3) && (a[p - 1] & 0xC0) == 0x80) return p;
+    return 0;
+}
+
 int compareBytes(const unsigned char* a, std::size_t na, const unsigned char* b, std::size_t nb) {
     const auto& rank = asciiRanks().rank;
-    std::size_t i = 0, j = 0;
+    std::size_t i = sharedStart(a, na, b, nb), j = i;
     for (;;) {
         while (i < na && ascii(a[i]) && rank[a[i]] == 0) ++i;
         while (j < nb && ascii(b[j]) && rank[b[j]] == 0) ++j;

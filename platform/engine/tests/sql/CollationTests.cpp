@@ -56,6 +56,31 @@ TEST(Collation, FastPathAgreesWithIcuSortKeys) {
     }
 }
 
+TEST(Collation, SharedBeginningsWithUmlautsOrderAsIcuDoes) {
+    // Texts that share a beginning with characters beyond ASCII (headings
+    // such as "Überschrift 12"), the fast path starting behind it: the same
+    // order as ICU's sort keys, also where a combining mark, an umlaut or an
+    // ill-formed byte follows, or one text is the other's beginning.
+    std::mt19937 rng(11);
+    const char* starts[] = {"Ü", "Überschrift ", "Prüf", "ß", "é", "a\xCC\x88", "\xC3", "Maß ", "x", ""};
+    const char* parts[] = {"1", "2", "10", "a", "A", "b", " ", "-", "\t", "ä", "\xCC\x88", "Ö", "\x01", "~", "z"};
+    auto make = [&](const std::string& start) {
+        std::string s = start;
+        const int n = static_cast<int>(rng() % 4);
+        for (int i = 0; i < n; ++i) s += parts[rng() % std::size(parts)];
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string start = starts[rng() % std::size(starts)];
+        const std::string a = make(start), b = make(start);
+        const std::string ka = collationKey(a), kb = collationKey(b);
+        const int byKey = sign(std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size())) != 0
+                                   ? std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size()))
+                                   : static_cast<int>(ka.size()) - static_cast<int>(kb.size()));
+        ASSERT_EQ(sign(collate(a, b)), byKey) << "'" << a << "' / '" << b << "'";
+    }
+}
+
 class TextOrder : public ::testing::Test {
 protected:
     void SetUp() override {
