@@ -118,12 +118,8 @@ void EditorTaste(grid::FlexGrid& fg, tk::EditControl& editor, tk::TextBox* textE
     switch (move) {
     case Move::Next: services::naechsteZelle(fg); break;
     case Move::Previous: services::vorherigeZelle(fg); break;
-    case Move::Up:
-        if (fg.row() > fg.fixedRows()) fg.setRow(fg.row() - 1);
-        break;
-    case Move::Down:
-        if (fg.row() < fg.rows() - 1) fg.setRow(fg.row() + 1);
-        break;
+    case Move::Up: services::zeileHoch(fg); break;
+    case Move::Down: services::zeileRunter(fg); break;
     case Move::Heading:
         if (fg.col() == 0) {
             if (fg.row() < fg.rows() - 1) fg.setRow(fg.row() + 1);

@@ -82,12 +82,8 @@ void EditorTaste(grid::FlexGrid& fg, tk::TextBox& box, int& keyCode, const Modul
     switch (move) {
     case Move::Next: services::naechsteZelle(fg); break;
     case Move::Previous: services::vorherigeZelle(fg); break;
-    case Move::Up:
-        if (fg.row() > fg.fixedRows()) fg.setRow(fg.row() - 1);
-        break;
-    case Move::Down:
-        if (fg.row() < fg.rows() - 1) fg.setRow(fg.row() + 1);
-        break;
+    case Move::Up: services::zeileHoch(fg); break;
+    case Move::Down: services::zeileRunter(fg); break;
     case Move::None: break;
     }
     EditorOeffnen(fg, box, 0);

@@ -66,21 +66,7 @@ TEST(CompactionRules, TheValueReachesTheStatementAsOneLiteral) {
     EXPECT_EQ(wertZielSql("LOW", "0,4' , DREH = 'x", 7), "UPDATE 0100_Messung SET LOW = '0,4'' , DREH = ''x' WHERE MessID = 7");
 }
 
-struct Compaction : ::testing::Test {
-    Host host;
-    DbPair db;
-    Host::Control c = host.create();
-    std::vector<std::int32_t> ids;
-    std::int32_t circuit = 0;
-
-    Messungen& m() { return Host::of(c); }
-    grid::FlexGrid& fg() { return m().fg2(); }
-    void show(const std::vector<sampledb::Row>& rows) {
-        circuit = db.circuit(rows, "B16", &ids);
-        letProperty(*c, "trelvanReplicaID", rt::Variant(db.replica.sqlLiteral()));
-        setProperty(*c, "trelvanDB", object(db.frontend));
-        letProperty(*c, "StromkreisID", rt::Variant(circuit));
-    }
+struct Compaction : BoundControl {
     void compact(int answer) {
         host.ui.queueAnswer(answer);
         auto& b = m().userControl()->control("ComKomprimieren");

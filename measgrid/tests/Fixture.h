@@ -149,4 +149,23 @@ inline rt::Variant object(std::shared_ptr<engine::Database> db) {
     return rt::Variant(std::shared_ptr<rt::Object>(std::move(db)));
 }
 
+// A control of the host, bound to a database pair with the sample replica;
+// show() stores a circuit of the given rows and loads it.
+struct BoundControl : ::testing::Test {
+    Host host;
+    DbPair db;
+    Host::Control c = host.create();
+    std::vector<std::int32_t> ids;
+    std::int32_t circuit = 0;
+
+    Messungen& m() { return Host::of(c); }
+    grid::FlexGrid& fg() { return m().fg2(); }
+    void show(const std::vector<sampledb::Row>& rows) {
+        circuit = db.circuit(rows, "B16", &ids);
+        hosting::letProperty(*c, "trelvanReplicaID", rt::Variant(db.replica.sqlLiteral()));
+        hosting::setProperty(*c, "trelvanDB", object(db.frontend));
+        hosting::letProperty(*c, "StromkreisID", rt::Variant(circuit));
+    }
+};
+
 } // namespace measgrid::test

@@ -38,23 +38,8 @@ TEST(EinfuegenVor, WholeRowSelectionsInsertOthersAppend) {
     for (const auto& c : cases) EXPECT_EQ(EinfuegenVor(c.col, c.colSel, cols), c.before) << c.col << ".." << c.colSel;
 }
 
-// A control bound to a host database pair, with the sample replica.
-struct RowCommands : ::testing::Test {
-    Host host;
-    DbPair db;
-    Host::Control c = host.create();
-    std::vector<std::int32_t> ids;
-    std::int32_t circuit = 0;
-
-    Messungen& m() { return Host::of(c); }
-    grid::FlexGrid& fg() { return m().fg2(); }
-
-    void show(const std::vector<sampledb::Row>& rows) {
-        circuit = db.circuit(rows, "B16", &ids);
-        letProperty(*c, "trelvanReplicaID", rt::Variant(db.replica.sqlLiteral()));
-        setProperty(*c, "trelvanDB", object(db.frontend));
-        letProperty(*c, "StromkreisID", rt::Variant(circuit));
-    }
+// The row commands of a bound control.
+struct RowCommands : BoundControl {
     void press(const char* button) {
         auto& b = m().userControl()->control(button);
         ASSERT_EQ(c->input(tk::Input::click(b, 10, 10)), hosting::InputResult::Taken);

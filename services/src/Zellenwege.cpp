@@ -39,4 +39,12 @@ bool ganzerTextMarkiert(const tk::EditControl& editor) {
     return static_cast<std::size_t>(editor.selLength()) == editor.textLength();
 }
 
+void zeileHoch(grid::FlexGrid& fg) {
+    if (fg.row() > fg.fixedRows()) fg.setRow(fg.row() - 1);
+}
+
+void zeileRunter(grid::FlexGrid& fg) {
+    if (fg.row() < fg.rows() - 1) fg.setRow(fg.row() + 1);
+}
+
 } // namespace services

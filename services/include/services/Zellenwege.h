@@ -12,6 +12,8 @@
 //   hidden columns the same way. At row "first non-fixed", column 1 (or
 //   lower) the current cell goes back to its column and stays. Column 1 is
 //   reachable backwards even when it is a fixed column.
+// zeileHoch / zeileRunter: one row up (not into the fixed rows) / down
+//   (not past the last row); at the edge the current cell stays.
 // ganzerTextMarkiert: the editor's selection covers its whole text (also
 //   when it is empty).
 namespace grid { class FlexGrid; }
@@ -21,6 +23,8 @@ namespace services {
 
 void naechsteZelle(grid::FlexGrid& fg);
 void vorherigeZelle(grid::FlexGrid& fg);
+void zeileHoch(grid::FlexGrid& fg);
+void zeileRunter(grid::FlexGrid& fg);
 bool ganzerTextMarkiert(const tk::EditControl& editor);
 
 } // namespace services
