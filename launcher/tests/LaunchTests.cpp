@@ -15,25 +15,15 @@
 #include <sstream>
 #include <thread>
 
+#include "TextFiles.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool waitFor(const fs::path& file, const std::string& text) {
-    for (int i = 0; i < 500; ++i) {
-        if (readFile(file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using testsupport::readFile;
+using testsupport::waitFor;
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -217,3 +207,4 @@ TEST(Launch, AKilledLauncherDoesNotBlockTheNextStart) {
     endRuntimes(rec);
     EXPECT_EQ(finish(next.pid), 0);
 }
+

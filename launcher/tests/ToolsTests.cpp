@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ErrorNumber.h"
+#include "ScratchFolder.h"
 #include "Tools.h"
 #include "settings/Store.h"
 
@@ -30,10 +31,10 @@ using launcher::ToolsTestAccess;
 
 namespace {
 
+// A folder of the running test's own: ctest runs the tests of this file in
+// parallel processes, each with its registry file.
 fs::path scratch(const std::string& name) {
-    const char* tmp = std::getenv("PG_TEST_TMP");
-    fs::path dir = fs::path(tmp ? tmp : "/tmp") / "launcher-tools" / name;
-    fs::remove_all(dir);
+    const fs::path dir = testsupport::scratchFolder("launcher-tools") / name;
     fs::create_directories(dir);
     return dir;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TextFiles.h"
 #include "ErrorNumber.h"
 #include "system/Process.h"
 
@@ -17,28 +18,15 @@ using namespace sys;
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::waitFor;
+
 fs::path scratch(const std::string& name) {
     const char* tmp = std::getenv("PG_TEST_TMP");
     fs::path dir = fs::path(tmp ? tmp : "/tmp") / "system-process" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Waits until the file holds the text (at most 5 s).
-bool waitFor(const fs::path& file, const std::string& text) {
-    for (int i = 0; i < 500; ++i) {
-        if (readFile(file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 } // namespace

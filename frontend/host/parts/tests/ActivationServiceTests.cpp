@@ -15,6 +15,7 @@
 #include <future>
 #include <sstream>
 
+#include "TextFiles.h"
 #include "ActivationService.h"
 #include "QtTestSupport.h"
 #include "runtime/Error.h"
@@ -25,6 +26,8 @@ using desktop::test::processUntil;
 using desktop::test::qtApp;
 
 namespace {
+
+using testsupport::readFile;
 
 fs::path scratch(const std::string& name) {
     const char* tmp = std::getenv("PG_TEST_TMP");
@@ -50,13 +53,6 @@ void showAs(QWidget& w, int state) {
     default: w.showNormal(); break;
     }
     QApplication::processEvents();
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace

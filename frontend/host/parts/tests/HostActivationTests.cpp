@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TextFiles.h"
 #include "runtime/Error.h"
 #include "system/Activation.h"
 
@@ -27,12 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 // Starts program with exactly env; standard output and error go to files.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out,
